@@ -1,0 +1,50 @@
+# Test helpers shared by every folder.
+include(GoogleTest)
+
+# GoogleTest from Debian's source package, the same for both configurations.
+macro(qarn_add_googletest)
+  set(QARN_GTEST_SOURCE /usr/src/googletest CACHE PATH "GoogleTest sources")
+  set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+  set(BUILD_GMOCK ON CACHE BOOL "" FORCE)
+  set(gtest_force_shared_crt ON CACHE BOOL "" FORCE)
+  add_subdirectory(${QARN_GTEST_SOURCE} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+  foreach(t gtest gtest_main gmock gmock_main)
+    if(TARGET ${t})
+      target_compile_options(${t} PRIVATE -w)
+    endif()
+  endforeach()
+endmacro()
+
+# A path of the build tree as a Win32 program under Wine sees it (Z: is /),
+# written with forward slashes so that it can stand in a C string literal.
+function(qarn_wine_path out unix_path)
+  set(${out} "Z:${unix_path}" PARENT_SCOPE)
+endfunction()
+
+# qarn_add_test(<name> SOURCES ... [LIBS ...] [LOCK name] [TIMEOUT s])
+# One GoogleTest program; every TEST in it becomes a ctest test, and ctest runs
+# them side by side. In the win configuration ctest runs it under Wine (the
+# toolchain's emulator). LOCK names the one machine-wide thing that the
+# program's tests share, so that ctest never runs two holders at once:
+#   registry  the product's, MicroStation's and perl's keys and HKCU\Environment
+#   printers  the Wine print queues
+function(qarn_add_test name)
+  cmake_parse_arguments(T "" "TIMEOUT;LOCK" "SOURCES;LIBS" ${ARGN})
+  if(NOT QARN_TESTS)
+    return()
+  endif()
+  if(NOT T_TIMEOUT)
+    set(T_TIMEOUT 120)
+  endif()
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} gmock gtest_main)
+  set(props TIMEOUT ${T_TIMEOUT})
+  if(T_LOCK)
+    list(APPEND props RESOURCE_LOCK ${T_LOCK})
+  endif()
+  gtest_discover_tests(${name}
+    DISCOVERY_MODE PRE_TEST
+    NO_PRETTY_VALUES
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES ${props})
+endfunction()

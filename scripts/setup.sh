@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Installs what this tree needs on a Debian 12 machine, only what is missing.
+set -euo pipefail
+
+packages=(
+  cmake ninja-build g++ clang            # host build, fuzzing
+  g++-mingw-w64-x86-64 mingw-w64-tools  # win build, windres
+  wine64 xvfb                            # the Wine test bench
+  googletest libbenchmark-dev libsqlite3-dev libperl-dev
+  ghostscript                            # reading the print tests' PostScript back
+  imagemagick                            # screenshots as PNG
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+if ((${#missing[@]})); then
+  echo "setup: installing ${missing[*]}"
+  sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo=sudo
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi

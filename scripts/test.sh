@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Sets the machine up, builds both configurations and runs every test: the host
+# tests natively, the Win32 tests under Wine on a private prefix and display.
+set -uo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${QARN_BUILD:-$root/build}
+jobs=$(nproc)
+
+"$root/scripts/setup.sh" || exit 1
+"$root/scripts/build.sh" || exit 1
+
+summary() {  # the closing line of one ctest run: "N% tests passed, F tests failed out of T"
+  grep -Eo '[0-9]+ tests failed out of [0-9]+' "$1" | tail -1
+}
+
+status=0
+echo "== host tests"
+ctest --test-dir "$build/host" -j "$jobs" --output-on-failure --timeout 600 2>&1 | tee "$build/host-tests.log"
+[ "${PIPESTATUS[0]}" -eq 0 ] || status=1
+
+echo "== Win32 tests under Wine"
+. "$root/scripts/winebench.sh"
+trap bench_stop EXIT
+if bench_start "$build/win"; then
+  ctest --test-dir "$build/win" -j "$jobs" --output-on-failure --timeout 600 2>&1 | tee "$build/win-tests.log"
+  [ "${PIPESTATUS[0]}" -eq 0 ] || status=1
+else
+  status=1
+fi
+bench_stop
+
+failed=0 total=0
+for log in "$build/host-tests.log" "$build/win-tests.log"; do
+  [ -f "$log" ] || continue
+  line=$(summary "$log")
+  [ -n "$line" ] || continue
+  set -- $line
+  failed=$((failed + $1)) total=$((total + $6))
+done
+echo "tests: $((total - failed)) passed, $failed failed"
+exit $status

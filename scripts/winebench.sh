@@ -1,0 +1,60 @@
+# Sourced by the test and sample scripts: a private Wine prefix in the build tree,
+# one persistent wineserver, and an Xvfb display of our own for the run.
+#   bench_start <build dir>   exports WINEPREFIX, WINEDEBUG, WINEDLLOVERRIDES, DISPLAY
+#   bench_stop                stops the wineserver and Xvfb (safe to call twice)
+
+bench_xvfb_pid=""
+
+bench_start() {
+  local build=$1
+  export WINEPREFIX=$build/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+  export WINELOADER=/usr/lib/wine/wine64
+  if [ ! -f "$WINEPREFIX/system.reg" ]; then
+    echo "bench: creating the Wine prefix $WINEPREFIX"
+    mkdir -p "$WINEPREFIX"
+    DISPLAY= wineboot -i </dev/null >/dev/null 2>&1
+    wineserver -w
+  fi
+
+  local n
+  for n in $(seq 91 199); do
+    [ -e /tmp/.X$n-lock ] || [ -e /tmp/.X11-unix/X$n ] && continue
+    Xvfb :$n -screen 0 1280x1024x24 -nolisten tcp </dev/null >/dev/null 2>&1 &
+    bench_xvfb_pid=$!
+    local i
+    for i in $(seq 1 100); do
+      [ -e /tmp/.X11-unix/X$n ] && break
+      kill -0 $bench_xvfb_pid 2>/dev/null || break
+      sleep 0.05
+    done
+    if [ -e /tmp/.X11-unix/X$n ] && kill -0 $bench_xvfb_pid 2>/dev/null; then
+      export DISPLAY=:$n
+      break
+    fi
+    bench_xvfb_pid=""
+  done
+  if [ -z "$bench_xvfb_pid" ]; then
+    echo "bench: no free X display for Xvfb" >&2
+    return 1
+  fi
+
+  # One wineserver for the whole run, its services started before any test, so
+  # that no service inherits a test's output pipe.
+  wineserver -p </dev/null >/dev/null 2>&1
+  /usr/lib/wine/wine64 cmd /c exit </dev/null >/dev/null 2>&1 || true
+  # There is no window manager on the display: Wine draws the frames itself and
+  # does not wait (2 s a window) for a manager to withdraw a window it destroys.
+  /usr/lib/wine/wine64 reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f \
+    </dev/null >/dev/null 2>&1 || true
+}
+
+bench_stop() {
+  if [ -n "${WINEPREFIX:-}" ]; then
+    wineserver -k >/dev/null 2>&1 || true
+  fi
+  if [ -n "$bench_xvfb_pid" ]; then
+    kill "$bench_xvfb_pid" 2>/dev/null || true
+    wait "$bench_xvfb_pid" 2>/dev/null || true
+    bench_xvfb_pid=""
+  fi
+}

@@ -1,0 +1,114 @@
+#include "testkit/screenshot.h"
+
+#include <cstdio>
+
+#include "testkit/paths.h"
+
+namespace testkit {
+namespace {
+
+// Copies a screen rectangle into a top-down 32-bit DIB.
+bool grab(const RECT& r, std::vector<DWORD>& bgra, int& w, int& h) {
+  w = r.right - r.left;
+  h = r.bottom - r.top;
+  if (w <= 0 || h <= 0) return false;
+  HDC screen = GetDC(nullptr);
+  HDC mem = CreateCompatibleDC(screen);
+  BITMAPINFO bi{};
+  bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+  bi.bmiHeader.biWidth = w;
+  bi.bmiHeader.biHeight = -h;
+  bi.bmiHeader.biPlanes = 1;
+  bi.bmiHeader.biBitCount = 32;
+  bi.bmiHeader.biCompression = BI_RGB;
+  void* bits = nullptr;
+  HBITMAP bmp = CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+  bool ok = false;
+  if (bmp) {
+    HGDIOBJ old = SelectObject(mem, bmp);
+    ok = BitBlt(mem, 0, 0, w, h, screen, r.left, r.top, SRCCOPY) != FALSE;
+    GdiFlush();
+    if (ok) bgra.assign(static_cast<DWORD*>(bits), static_cast<DWORD*>(bits) + size_t(w) * h);
+    SelectObject(mem, old);
+    DeleteObject(bmp);
+  }
+  DeleteDC(mem);
+  ReleaseDC(nullptr, screen);
+  return ok;
+}
+
+// Holds the machine-wide capture lock and raises the window for the capture.
+class RaisedWindow {
+ public:
+  explicit RaisedWindow(HWND hwnd) : lock_(CreateMutexA(nullptr, FALSE, "testkit-screen-capture")) {
+    if (lock_) WaitForSingleObject(lock_, 30000);
+    top_ = GetAncestor(hwnd, GA_ROOT);
+    HWND top = top_;
+    SetWindowPos(top, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    RedrawWindow(top, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN |
+                                            RDW_UPDATENOW);
+    DWORD_PTR ignored;
+    SendMessageTimeoutW(top, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 2000, &ignored);
+    Sleep(120);  // the window's surface reaches the display asynchronously
+  }
+  ~RaisedWindow() {
+    SetWindowPos(top_, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    if (lock_) {
+      ReleaseMutex(lock_);
+      CloseHandle(lock_);
+    }
+  }
+  RaisedWindow(const RaisedWindow&) = delete;
+  RaisedWindow& operator=(const RaisedWindow&) = delete;
+
+ private:
+  HANDLE lock_;
+  HWND top_ = nullptr;
+};
+
+}  // namespace
+
+Capture capture_window(HWND hwnd) {
+  Capture c;
+  RECT r{};
+  if (!GetWindowRect(hwnd, &r)) return {};
+  RaisedWindow raised(hwnd);
+  std::vector<DWORD> bgra;
+  if (!grab(r, bgra, c.width, c.height)) return {};
+  c.pixels.reserve(bgra.size());
+  for (DWORD p : bgra) c.pixels.push_back(RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF));
+  return c;
+}
+
+std::string save_screenshot(HWND hwnd, const std::string& name) {
+  RECT r{};
+  if (!GetWindowRect(hwnd, &r)) return {};
+  std::vector<DWORD> bgra;
+  int w = 0, h = 0;
+  {
+    RaisedWindow raised(hwnd);
+    if (!grab(r, bgra, w, h)) return {};
+  }
+  std::string path = artifact_dir() + "\\" + name + ".bmp";
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) return {};
+  BITMAPFILEHEADER fh{};
+  BITMAPINFOHEADER ih{};
+  ih.biSize = sizeof ih;
+  ih.biWidth = w;
+  ih.biHeight = -h;
+  ih.biPlanes = 1;
+  ih.biBitCount = 32;
+  ih.biCompression = BI_RGB;
+  DWORD data = static_cast<DWORD>(bgra.size() * 4);
+  fh.bfType = 0x4D42;
+  fh.bfOffBits = sizeof fh + sizeof ih;
+  fh.bfSize = fh.bfOffBits + data;
+  std::fwrite(&fh, sizeof fh, 1, f);
+  std::fwrite(&ih, sizeof ih, 1, f);
+  std::fwrite(bgra.data(), 4, bgra.size(), f);
+  std::fclose(f);
+  return path;
+}
+
+}  // namespace testkit

@@ -1,0 +1,58 @@
+#include "testkit/workstation.h"
+
+#include <windows.h>
+
+#include "testkit/files.h"
+#include "testkit/paths.h"
+#include "testkit/registry.h"
+
+namespace testkit {
+
+Workstation::Workstation(std::string_view suffix) : dir_(fresh_dir(suffix)) {
+  root_ = dir_ + "\\product\\";
+  make_dirs(bin());
+  delete_reg_tree(HKEY_LOCAL_MACHINE, kProductTree);
+  set_product_root(root_);
+}
+
+Workstation::~Workstation() { delete_reg_tree(HKEY_LOCAL_MACHINE, kProductTree); }
+
+void Workstation::set_product_root(const std::string& value) {
+  set_reg_string(HKEY_LOCAL_MACHINE, kProductKey, "PathName", value);
+}
+
+void Workstation::remove_product_key() { delete_reg_tree(HKEY_LOCAL_MACHINE, kProductTree); }
+
+void Workstation::write_params(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const auto& l : lines) text += l + "\r\n";
+  write_file(bin_file("ntparams.dat"), text);
+}
+
+std::vector<std::string> Workstation::read_params() const {
+  return read_lines(bin_file("ntparams.dat"));
+}
+
+std::vector<std::string> Workstation::sample_params() {
+  return {"c:\\qarn\\exe",   "c:\\qarn\\resource", "c:\\qarn\\refdata", "c:\\qarn\\gpr",
+          "",                "english",            "LASTPROJ",          "",
+          "",                "",                   "",                  "",
+          "",                ""};
+}
+
+void Workstation::install(std::string_view name) {
+  copy_file(source_path("standins/product/" + std::string(name)), bin_file(name));
+}
+
+void Workstation::install_drivers() {
+  copy_file(source_path("standins/product/driver.bat"), bin_file("piddrv.bat"));
+  copy_file(source_path("standins/product/driver.bat"), bin_file("archdrv.bat"));
+  install("empty.pid");
+  copy_file(bin_path("waitfile.exe"), bin_file("waitfile.exe"));
+}
+
+std::vector<std::string> Workstation::recorded_args(std::string_view driver) const {
+  return read_lines(bin_file(std::string(driver) + ".args"));
+}
+
+}  // namespace testkit
