@@ -43,16 +43,21 @@ void Control::set_focus() {
 }
 
 void Control::set_font(const Font& font) {
+  font_ = font;
+  apply_font();
+}
+
+void Control::apply_font() {
   HWND h = hwnd();
-  if (!h) return;
+  if (!h || !font_) return;
   HDC screen = GetDC(nullptr);
   int dpi = GetDeviceCaps(screen, LOGPIXELSY);
   ReleaseDC(nullptr, screen);
   LOGFONTA lf{};
-  lf.lfHeight = -static_cast<LONG>(std::lround(font.points * dpi / 72.0));
-  lf.lfWeight = font.bold ? FW_BOLD : FW_NORMAL;
+  lf.lfHeight = -static_cast<LONG>(std::lround(font_->points * dpi / 72.0));
+  lf.lfWeight = font_->bold ? FW_BOLD : FW_NORMAL;
   lf.lfCharSet = DEFAULT_CHARSET;
-  lstrcpynA(lf.lfFaceName, font.face.c_str(), LF_FACESIZE);
+  lstrcpynA(lf.lfFaceName, font_->face.c_str(), LF_FACESIZE);
   HFONT made = CreateFontIndirectA(&lf);
   if (!made) return;
   form_.keep_font(made);

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -37,6 +38,8 @@ class Control {
   bool enabled() const;
   void set_enabled(bool enabled);
   void set_focus();
+  // The control's own font in place of the form's; kept, and set again each
+  // time the form's window is made.
   void set_font(const Font& font);
 
  protected:
@@ -54,8 +57,11 @@ class Control {
   void set_window_text(std::string_view text);
 
  private:
+  void apply_font();
+
   Form& form_;
   int id_;
+  std::optional<Font> font_;
 };
 
 }  // namespace forms

@@ -1,5 +1,6 @@
 #include "forms/form.h"
 
+#include <utility>
 #include <vector>
 
 #include "forms/control.h"
@@ -57,8 +58,19 @@ bool Form::create() {
 
 void Form::initialise(HWND hwnd) {
   hwnd_ = hwnd;
-  for (auto& [id, control] : controls_) control->created();
+  for (auto& [id, control] : controls_) {
+    control->apply_font();
+    control->created();
+  }
   if (default_button_) SendMessageA(hwnd_, DM_SETDEFID, default_button_->id(), 0);
+  if (icon_id_) {
+    HINSTANCE program = GetModuleHandleA(nullptr);
+    for (auto [which, metric] : {std::pair{ICON_BIG, SM_CXICON}, std::pair{ICON_SMALL, SM_CXSMICON}}) {
+      int size = GetSystemMetrics(metric);
+      HANDLE icon = LoadImageA(program, MAKEINTRESOURCEA(icon_id_), IMAGE_ICON, size, size, LR_SHARED);
+      if (icon) SendMessageA(hwnd_, WM_SETICON, which, reinterpret_cast<LPARAM>(icon));
+    }
+  }
   Form_Load();
 }
 

@@ -20,6 +20,7 @@ namespace forms {
 
 class Control;
 class CommandButton;
+[[noreturn]] void End();  // forms/application.h
 
 class Form {
  public:
@@ -58,6 +59,8 @@ class Form {
   // The face of the form and of its labels, frames and option buttons: an RGB
   // colour, or a system colour given by system_colour(COLOR_...).
   void set_back_colour(COLORREF colour) { back_colour_ = colour; }
+  // The ICON resource shown in the form's caption and task bar button.
+  void set_icon(int icon_id) { icon_id_ = icon_id; }
   static constexpr COLORREF system_colour(int index) {
     return kSystemColourFlag | static_cast<COLORREF>(index);
   }
@@ -90,6 +93,7 @@ class Form {
   CommandButton* default_button_ = nullptr;
   CommandButton* cancel_button_ = nullptr;
   COLORREF back_colour_ = system_colour(COLOR_WINDOW);
+  int icon_id_ = 0;
   HBRUSH own_brush_ = nullptr;
   std::map<int, Control*> controls_;
   std::vector<HFONT> fonts_;  // fonts set on controls, freed with the window
