@@ -83,28 +83,20 @@ Icon classify_icon(HWND icon_control) {
   if (r.right - r.left < 4 || r.bottom - r.top < 4) return Icon::none;
   // The system's icons differ by their main colour: red for an error, yellow for
   // a warning, blue for information (and questions, which the programs never ask
-  // with an icon). A box that has only just appeared may not be on the display
-  // yet, so a capture without any of the colours is taken again for a while.
-  Icon icon = Icon::other;
-  wait_until(
-      [&] {
-        auto px = capture_window(icon_control);
-        long red = 0, yellow = 0, blue = 0;
-        for (COLORREF c : px.pixels) {
-          int R = GetRValue(c), G = GetGValue(c), B = GetBValue(c);
-          if (R > 150 && G < 90 && B < 90) ++red;
-          else if (R > 170 && G > 140 && B < 90) ++yellow;
-          else if (B > 140 && R < 110) ++blue;
-        }
-        long most = std::max({red, yellow, blue});
-        icon = most < 10          ? Icon::other
-               : most == red    ? Icon::error
-               : most == yellow ? Icon::warning
-                                : Icon::information;
-        return icon != Icon::other;
-      },
-      2000);
-  return icon;
+  // with an icon).
+  auto px = capture_window(icon_control);
+  long red = 0, yellow = 0, blue = 0;
+  for (COLORREF c : px.pixels) {
+    int R = GetRValue(c), G = GetGValue(c), B = GetBValue(c);
+    if (R > 150 && G < 90 && B < 90) ++red;
+    else if (R > 170 && G > 140 && B < 90) ++yellow;
+    else if (B > 140 && R < 110) ++blue;
+  }
+  long most = std::max({red, yellow, blue});
+  if (most < 10) return Icon::other;
+  if (most == red) return Icon::error;
+  if (most == yellow) return Icon::warning;
+  return Icon::information;
 }
 
 }  // namespace

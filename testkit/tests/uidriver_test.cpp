@@ -23,15 +23,13 @@ struct BoxCase {
   ui::Icon icon;
   const char* buttons;
   int press;
-  int x;  // each case's box stands apart from the others', which run alongside
 };
 
 class MessageBoxRead : public ::testing::TestWithParam<BoxCase> {};
 
 TEST_P(MessageBoxRead, TextCaptionIconAndButtons) {
   const BoxCase& c = GetParam();
-  Process p(probe(std::string("msgbox ") + c.style + " \"Probe caption\" \"Probe text here\" " +
-                  std::to_string(c.x) + " 700"));
+  Process p(probe(std::string("msgbox ") + c.style + " \"Probe caption\" \"Probe text here\""));
   ASSERT_TRUE(p.started());
   auto box = ui::wait_message_box(p.pid(), "Probe caption");
   ASSERT_TRUE(box);
@@ -46,11 +44,11 @@ TEST_P(MessageBoxRead, TextCaptionIconAndButtons) {
 
 // Styles: MB_TASKMODAL (0x2000) with MB_ICONERROR, MB_ICONINFORMATION, nothing, MB_YESNO.
 INSTANTIATE_TEST_SUITE_P(Styles, MessageBoxRead,
-                         ::testing::Values(BoxCase{"Error", "2010", ui::Icon::error, "OK", IDOK, 20},
-                                           BoxCase{"Information", "2040", ui::Icon::information, "OK", IDOK, 270},
-                                           BoxCase{"Plain", "2000", ui::Icon::none, "OK", IDOK, 520},
-                                           BoxCase{"QuestionNo", "2004", ui::Icon::none, "Yes|No", IDNO, 770},
-                                           BoxCase{"QuestionYes", "2004", ui::Icon::none, "Yes|No", IDYES, 1020}),
+                         ::testing::Values(BoxCase{"Error", "2010", ui::Icon::error, "OK", IDOK},
+                                           BoxCase{"Information", "2040", ui::Icon::information, "OK", IDOK},
+                                           BoxCase{"Plain", "2000", ui::Icon::none, "OK", IDOK},
+                                           BoxCase{"QuestionNo", "2004", ui::Icon::none, "Yes|No", IDNO},
+                                           BoxCase{"QuestionYes", "2004", ui::Icon::none, "Yes|No", IDYES}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 class ProbeDialog : public ::testing::Test {

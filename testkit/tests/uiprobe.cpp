@@ -1,6 +1,5 @@
 // uiprobe: a small program for the UI driver's own tests.
-//   uiprobe msgbox <style hex> <caption> <text> [x y]   shows a box (its top left at x, y
-//                                                  when given); exit code = the answer
+//   uiprobe msgbox <style hex> <caption> <text>   shows a box; exit code = the answer
 //   uiprobe dialog <out file>                     shows a dialog; its state goes to the file
 #include <windows.h>
 
@@ -65,28 +64,12 @@ INT_PTR CALLBACK probe_proc(HWND dlg, UINT msg, WPARAM wp, LPARAM) {
   return FALSE;
 }
 
-// Where the next message box goes: the tests' boxes would all stand at the
-// centre of the screen, over each other.
-POINT box_at{-1, -1};
-
-LRESULT CALLBACK place_box(int code, WPARAM wp, LPARAM lp) {
-  if (code == HCBT_ACTIVATE && box_at.x >= 0) {
-    SetWindowPos(reinterpret_cast<HWND>(wp), nullptr, box_at.x, box_at.y, 0, 0,
-                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-  }
-  return CallNextHookEx(nullptr, code, wp, lp);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc >= 5 && std::strcmp(argv[1], "msgbox") == 0) {
     UINT style = static_cast<UINT>(std::strtoul(argv[2], nullptr, 16));
-    if (argc >= 7) box_at = {std::atoi(argv[5]), std::atoi(argv[6])};
-    HHOOK hook = SetWindowsHookExA(WH_CBT, place_box, nullptr, GetCurrentThreadId());
-    int answer = MessageBoxA(nullptr, argv[4], argv[3], style);
-    if (hook) UnhookWindowsHookEx(hook);
-    return answer;
+    return MessageBoxA(nullptr, argv[4], argv[3], style);
   }
   if (argc >= 3 && std::strcmp(argv[1], "dialog") == 0) {
     out_path = argv[2];
