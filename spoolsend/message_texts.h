@@ -24,7 +24,11 @@ inline constexpr const char* kTooManyFilesText =
 
 // Shown when the system has no text for an error code: "%lu" is the code.
 inline constexpr const char* kNoSystemTextFormat =
-    "The system has no message text for error %lu.";
+    "spoolsend failed with error %lu, for which the system has no message text.";
+// Shown when a call failed but left no error code (the system's text for code
+// 0 would say that the operation completed successfully).
+inline constexpr const char* kNoErrorCodeText =
+    "spoolsend failed, and the system gave no error code for the failure.";
 
 inline constexpr std::size_t kUsageBufferSize = 1024;
 

@@ -23,16 +23,21 @@ int show_error(const char* text) {
 int report_system_error() {
   DWORD code = GetLastError();
   char* system_text = nullptr;
-  // No inserts are supplied, so a text with "%1" in it is shown as it stands.
-  DWORD length = FormatMessageA(
-      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-      nullptr, code, MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT),
-      reinterpret_cast<char*>(&system_text), 0, nullptr);
-  char fallback[96];
-  const char* text = system_text;
-  if (length == 0 || !system_text) {
-    std::snprintf(fallback, sizeof fallback, kNoSystemTextFormat, static_cast<unsigned long>(code));
-    text = fallback;
+  char fallback[128];
+  const char* text = kNoErrorCodeText;
+  if (code != ERROR_SUCCESS) {
+    // No inserts are supplied, so a text with "%1" in it is shown as it stands.
+    DWORD length = FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+                                      FORMAT_MESSAGE_IGNORE_INSERTS,
+                                  nullptr, code, MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT),
+                                  reinterpret_cast<char*>(&system_text), 0, nullptr);
+    if (length != 0 && system_text) {
+      text = system_text;
+    } else {
+      std::snprintf(fallback, sizeof fallback, kNoSystemTextFormat,
+                    static_cast<unsigned long>(code));
+      text = fallback;
+    }
   }
   MessageBeep(MB_ICONINFORMATION);
   MessageBoxA(nullptr, text, kBoxTitle, MB_SYSTEMMODAL | MB_ICONINFORMATION);
