@@ -83,7 +83,10 @@ int print_files(PrintMode mode, const char* queue, int count, const FileNameTabl
     }
   }
 
-  if (chosen_font) SelectObject(context.get(), previous_font);
+  if (chosen_font) {
+    SelectObject(context.get(), previous_font);
+    chosen_font.reset();
+  }
   context.reset();
   return 1;
 }

@@ -48,9 +48,8 @@ static HWND wait_box_window(DWORD pid) {
   return found;
 }
 
-void expect_box_then_exit(testkit::Process& spoolsend, const ExpectedBox& expected) {
-  ASSERT_TRUE(spoolsend.started()) << spoolsend.start_error();
-  HWND hwnd = wait_box_window(spoolsend.pid());
+void expect_box(DWORD pid, const ExpectedBox& expected) {
+  HWND hwnd = wait_box_window(pid);
   ASSERT_NE(hwnd, nullptr) << "no spoolsend box";
   // A system-modal box stays above all other windows.
   bool topmost = (GetWindowLongPtrA(hwnd, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
@@ -61,6 +60,12 @@ void expect_box_then_exit(testkit::Process& spoolsend, const ExpectedBox& expect
   EXPECT_STREQ(ui::icon_name(box.icon), ui::icon_name(expected.icon));
   EXPECT_EQ(box.button_texts(), "OK");
   EXPECT_TRUE(ui::answer(box, IDOK));
+}
+
+void expect_box_then_exit(testkit::Process& spoolsend, const ExpectedBox& expected) {
+  ASSERT_TRUE(spoolsend.started()) << spoolsend.start_error();
+  expect_box(spoolsend.pid(), expected);
+  if (::testing::Test::HasFatalFailure()) return;
   ASSERT_TRUE(spoolsend.wait(15000)) << "spoolsend did not end after its box";
   EXPECT_EQ(spoolsend.exit_code(), 0u);
   EXPECT_TRUE(ui::top_windows(spoolsend.pid()).empty());

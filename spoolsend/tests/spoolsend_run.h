@@ -25,9 +25,11 @@ struct ExpectedBox {
   bool system_modal;
 };
 
-// Waits for spoolsend's box, checks caption "spoolsend", text, icon, the one OK
-// button and the modality, presses OK, and checks that spoolsend then ends
-// with exit code 0.
+// Waits for the process's box, checks caption "spoolsend", text, icon, the one
+// OK button and the modality, and presses OK.
+void expect_box(DWORD pid, const ExpectedBox& expected);
+
+// expect_box, then checks that spoolsend ends with exit code 0.
 void expect_box_then_exit(testkit::Process& spoolsend, const ExpectedBox& expected);
 
 // Checks that spoolsend ends by itself (showing nothing) with exit code 0.
