@@ -7,15 +7,15 @@
 
 #include <gtest/gtest.h>
 
-#include "spoolsend/tests/print_queue.h"
 #include "spoolsend/tests/ps_readback.h"
+#include "spoolsend/tests/queue_test.h"
 #include "spoolsend/tests/spoolsend_run.h"
 #include "testkit/files.h"
 #include "testkit/paths.h"
 
 namespace {
 
-using spoolsend_test::PrintQueue;
+using spoolsend_test::QueueTest;
 using spoolsend_test::spoolsend_command;
 using spoolsend_test::system_error_box;
 using testkit::Process;
@@ -51,7 +51,9 @@ TEST_P(SpoolsendUnknownQueue, ShowsTheSystemErrorBoxAndPrintsNothing) {
   testkit::write_file(dir + "\\a.txt", "text\r\n");
   DWORD code = queue_open_error(flag, "NoSuchQueue");
   ASSERT_NE(code, 0u);
-  if (is_raw(flag)) EXPECT_EQ(code, static_cast<DWORD>(ERROR_INVALID_PRINTER_NAME));
+  if (is_raw(flag)) {
+    EXPECT_EQ(code, static_cast<DWORD>(ERROR_INVALID_PRINTER_NAME));
+  }
   // In "-f" the queue's context comes first: no font dialog is shown.
   Process p(spoolsend_command(flag + " NoSuchQueue a.txt"), spoolsend_test::in_dir(dir));
   spoolsend_test::expect_box_then_exit(p, system_error_box(code));
@@ -61,27 +63,23 @@ INSTANTIATE_TEST_SUITE_P(Flags, SpoolsendUnknownQueue, ::testing::Values("-a", "
                          flag_name);
 
 // A directory passes the existence test, but it cannot be opened as a file.
-class SpoolsendFirstFailure : public ::testing::TestWithParam<const char*> {};
+class SpoolsendFirstFailure : public QueueTest, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(SpoolsendFirstFailure, StopsTheRunAndWhatWasSentStaysSent) {
   std::string flag = GetParam();
-  std::string dir = testkit::fresh_dir();
-  PrintQueue queue(std::string("qarn-first-failure") + flag, dir + "\\jobs");
-  ASSERT_TRUE(queue.ok());
-  testkit::write_file(dir + "\\a.txt", "sent before\r\n");
-  testkit::make_dirs(dir + "\\folder");
-  testkit::write_file(dir + "\\b.txt", "never sent\r\n");
+  write("a.txt", "sent before\r\n");
+  testkit::make_dirs(dir_ + "\\folder");
+  write("b.txt", "never sent\r\n");
 
   OFSTRUCT info{};
   SetLastError(0);
-  ASSERT_EQ(OpenFile((dir + "\\folder").c_str(), &info, OF_READ), HFILE_ERROR);
+  ASSERT_EQ(OpenFile((dir_ + "\\folder").c_str(), &info, OF_READ), HFILE_ERROR);
   DWORD code = GetLastError();
 
-  Process p(spoolsend_command(flag + " " + queue.name() + " a.txt folder b.txt"),
-            spoolsend_test::in_dir(dir));
-  spoolsend_test::expect_box_then_exit(p, system_error_box(code));
+  auto p = start(flag + " QUEUE a.txt folder b.txt");
+  spoolsend_test::expect_box_then_exit(*p, system_error_box(code));
 
-  auto jobs = queue.job_files();
+  auto jobs = queue_->job_files();
   ASSERT_EQ(jobs.size(), 1u) << "only the file before the directory was sent";
   if (is_raw(flag)) {
     EXPECT_EQ(testkit::read_file(jobs[0]), "sent before\r\n");
@@ -125,24 +123,24 @@ DWORD job_end_error(const std::string& flag, const std::string& queue) {
 }
 
 // A queue whose port takes the job and then fails: the job's end fails.
-class SpoolsendFailedJobEnd : public ::testing::TestWithParam<const char*> {};
+class SpoolsendFailedJobEnd : public QueueTest, public ::testing::WithParamInterface<const char*> {
+ protected:
+  std::string output_file() const { return dir_ + "\\jobs\\all.prn"; }
+  std::string port_command() const override {
+    return "cat >> '" + spoolsend_test::unix_path(output_file()) + "'; exit 3";
+  }
+};
 
 TEST_P(SpoolsendFailedJobEnd, ShowsTheSystemErrorBoxAndStops) {
   std::string flag = GetParam();
-  std::string dir = testkit::fresh_dir();
-  std::string all = dir + "\\jobs\\all.prn";
-  PrintQueue queue(std::string("qarn-failing-port") + flag, dir + "\\jobs",
-                   "cat >> '" + spoolsend_test::unix_path(all) + "'; exit 3");
-  ASSERT_TRUE(queue.ok());
-  testkit::write_file(dir + "\\a.txt", "first\r\n");
-  testkit::write_file(dir + "\\b.txt", "second\r\n");
-  DWORD code = job_end_error(flag, queue.name());
-  testkit::remove_tree(all);
+  write("a.txt", "first\r\n");
+  write("b.txt", "second\r\n");
+  DWORD code = job_end_error(flag, queue_->name());
+  testkit::remove_tree(output_file());
 
-  Process p(spoolsend_command(flag + " " + queue.name() + " a.txt b.txt"),
-            spoolsend_test::in_dir(dir));
-  spoolsend_test::expect_box_then_exit(p, system_error_box(code));
-  std::string output = testkit::read_file(all);
+  auto p = start(flag + " QUEUE a.txt b.txt");
+  spoolsend_test::expect_box_then_exit(*p, system_error_box(code));
+  std::string output = testkit::read_file(output_file());
   if (is_raw(flag)) {
     EXPECT_EQ(output, "first\r\n") << "the second file is not sent";
   } else {

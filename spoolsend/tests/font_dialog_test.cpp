@@ -6,29 +6,37 @@
 #include <gtest/gtest.h>
 
 #include "spoolsend/tests/font_dialog.h"
-#include "spoolsend/tests/print_queue.h"
 #include "spoolsend/tests/ps_readback.h"
+#include "spoolsend/tests/queue_test.h"
 #include "spoolsend/tests/spoolsend_run.h"
-#include "testkit/files.h"
-#include "testkit/paths.h"
 #include "testkit/uidriver.h"
 
 namespace {
 
-using spoolsend_test::PrintQueue;
-using spoolsend_test::spoolsend_command;
-using testkit::Process;
 namespace ui = testkit::ui;
 
-class SpoolsendFontSelect : public ::testing::Test {
+class SpoolsendFontSelect : public spoolsend_test::QueueTest {
  protected:
   void SetUp() override {
-    dir_ = testkit::fresh_dir();
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    queue_ = std::make_unique<PrintQueue>(std::string("qarn-font-") + info->name(), dir_ + "\\jobs");
-    ASSERT_TRUE(queue_->ok());
-    testkit::write_file(dir_ + "\\a.txt", "alpha text\r\n");
-    testkit::write_file(dir_ + "\\b.txt", "beta text\r\n");
+    QueueTest::SetUp();
+    write("a.txt", "alpha text\r\n");
+    write("b.txt", "beta text\r\n");
+  }
+
+  // Runs spoolsend with "-f", waits for its font dialog and answers it: picks
+  // the face and size and presses OK, or presses Cancel when face is empty.
+  void run_with_font(const std::string& files, const std::string& face, const std::string& size) {
+    auto f = start("-f QUEUE " + files);
+    HWND dialog = spoolsend_test::wait_font_dialog(f->pid());
+    ASSERT_NE(dialog, nullptr) << "no font dialog";
+    if (face.empty()) {
+      ASSERT_TRUE(ui::click_item(dialog, IDCANCEL));
+    } else {
+      ASSERT_TRUE(spoolsend_test::pick_font(dialog, face, size));
+      ASSERT_TRUE(ui::click_item(dialog, IDOK));
+    }
+    // A second dialog would keep spoolsend from ending.
+    spoolsend_test::expect_quiet_exit(*f);
   }
 
   // The font of every glyph of the job, or "" when they differ.
@@ -41,29 +49,16 @@ class SpoolsendFontSelect : public ::testing::Test {
     }
     return font;
   }
-
-  std::string dir_;
-  std::unique_ptr<PrintQueue> queue_;
 };
 
 TEST_F(SpoolsendFontSelect, TheDialogIsShownAlsoWhenNoFileExists) {
-  Process p(spoolsend_command("-f " + queue_->name() + " missing.txt"), spoolsend_test::in_dir(dir_));
-  HWND dialog = spoolsend_test::wait_font_dialog(p.pid());
-  ASSERT_NE(dialog, nullptr);
-  ASSERT_TRUE(ui::click_item(dialog, IDCANCEL));
-  spoolsend_test::expect_quiet_exit(p);
+  run_with_font("missing.txt", "", "");
   EXPECT_TRUE(queue_->job_files().empty());
 }
 
 TEST_F(SpoolsendFontSelect, CancelPrintsInTheDevicesDefaultFont) {
-  Process d(spoolsend_command("-d " + queue_->name() + " a.txt"), spoolsend_test::in_dir(dir_));
-  spoolsend_test::expect_quiet_exit(d);
-
-  Process f(spoolsend_command("-f " + queue_->name() + " a.txt"), spoolsend_test::in_dir(dir_));
-  HWND dialog = spoolsend_test::wait_font_dialog(f.pid());
-  ASSERT_NE(dialog, nullptr);
-  ASSERT_TRUE(ui::click_item(dialog, IDCANCEL));
-  spoolsend_test::expect_quiet_exit(f);
+  run_quietly("-d QUEUE a.txt");
+  run_with_font("a.txt", "", "");
 
   auto jobs = queue_->job_files();
   ASSERT_EQ(jobs.size(), 2u);
@@ -76,16 +71,8 @@ TEST_F(SpoolsendFontSelect, CancelPrintsInTheDevicesDefaultFont) {
 }
 
 TEST_F(SpoolsendFontSelect, TheChosenFontPrintsEveryFileAndTheDialogComesOnce) {
-  Process d(spoolsend_command("-d " + queue_->name() + " a.txt"), spoolsend_test::in_dir(dir_));
-  spoolsend_test::expect_quiet_exit(d);
-
-  Process f(spoolsend_command("-f " + queue_->name() + " a.txt b.txt"), spoolsend_test::in_dir(dir_));
-  HWND dialog = spoolsend_test::wait_font_dialog(f.pid());
-  ASSERT_NE(dialog, nullptr);
-  ASSERT_TRUE(spoolsend_test::pick_font(dialog, "Liberation Serif", "24"));
-  ASSERT_TRUE(ui::click_item(dialog, IDOK));
-  // A second dialog would keep spoolsend from ending.
-  spoolsend_test::expect_quiet_exit(f);
+  run_quietly("-d QUEUE a.txt");
+  run_with_font("a.txt b.txt", "Liberation Serif", "24");
 
   auto jobs = queue_->job_files();
   ASSERT_EQ(jobs.size(), 3u);

@@ -7,18 +7,14 @@
 
 #include <cmath>
 
-#include "spoolsend/tests/print_queue.h"
 #include "spoolsend/tests/ps_readback.h"
-#include "spoolsend/tests/spoolsend_run.h"
+#include "spoolsend/tests/queue_test.h"
 #include "testkit/files.h"
 #include "testkit/paths.h"
 
 namespace {
 
 using spoolsend_test::Page;
-using spoolsend_test::PrintQueue;
-using spoolsend_test::spoolsend_command;
-using testkit::Process;
 using Lines = std::vector<std::string>;
 
 // The line height that spoolsend must use, in points: the default font's
@@ -33,22 +29,13 @@ double line_height_points(const std::string& queue) {
   return points;
 }
 
-class SpoolsendLaidOut : public ::testing::Test {
+class SpoolsendLaidOut : public spoolsend_test::QueueTest {
  protected:
-  void SetUp() override {
-    dir_ = testkit::fresh_dir();
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    queue_ = std::make_unique<PrintQueue>(std::string("qarn-layout-") + info->name(),
-                                          dir_ + "\\jobs");
-    ASSERT_TRUE(queue_->ok());
-  }
-
   // Prints the file's bytes with "-d" and returns the pages of its one job;
   // the PostScript's page comments must count as many pages as Ghostscript read.
   std::vector<Page> print(const std::string& bytes) {
-    testkit::write_file(dir_ + "\\text.txt", bytes);
-    Process p(spoolsend_command("-d " + queue_->name() + " text.txt"), spoolsend_test::in_dir(dir_));
-    spoolsend_test::expect_quiet_exit(p);
+    write("text.txt", bytes);
+    run_quietly("-d QUEUE text.txt");
     auto jobs = queue_->job_files();
     EXPECT_EQ(jobs.size(), 1u);
     if (jobs.size() != 1) return {};
@@ -58,19 +45,22 @@ class SpoolsendLaidOut : public ::testing::Test {
     return pages;
   }
 
-  std::string dir_;
-  std::unique_ptr<PrintQueue> queue_;
+  // The baselines of the page's lines with the steps between them in lines.
+  void expect_line_steps(const Page& page, const std::vector<int>& steps) {
+    auto ys = page.baselines();
+    ASSERT_EQ(ys.size(), steps.size() + 1);
+    double height = line_height_points(queue_->name());
+    for (size_t i = 0; i < steps.size(); ++i) {
+      EXPECT_NEAR(ys[i + 1] - ys[i], steps[i] * height, 1.0) << "after line " << i;
+    }
+  }
 };
 
 TEST_F(SpoolsendLaidOut, CrLfLinesArePrintedOnceEachOneLineApart) {
   auto pages = print("first line\r\nsecond line\r\nthird\r\n");
   ASSERT_EQ(pages.size(), 1u);
   EXPECT_EQ(pages[0].lines(), (Lines{"first line", "second line", "third"}));
-  auto ys = pages[0].baselines();
-  ASSERT_EQ(ys.size(), 3u);
-  double step = line_height_points(queue_->name());
-  EXPECT_NEAR(ys[1] - ys[0], step, 1.0);
-  EXPECT_NEAR(ys[2] - ys[1], step, 1.0);
+  expect_line_steps(pages[0], {1, 1});
   // Text starts at the left edge of the printable area.
   EXPECT_EQ(pages[0].glyphs.front().x, pages[0].glyphs[10].x) << "both lines start at x 0";
 }
@@ -79,11 +69,7 @@ TEST_F(SpoolsendLaidOut, LineFeedsAloneMoveDownAndEmptyLinesKeepTheirPlace) {
   auto pages = print("one\ntwo\n\nfour");
   ASSERT_EQ(pages.size(), 1u);
   EXPECT_EQ(pages[0].lines(), (Lines{"one", "two", "four"}));
-  auto ys = pages[0].baselines();
-  ASSERT_EQ(ys.size(), 3u);
-  double step = line_height_points(queue_->name());
-  EXPECT_NEAR(ys[1] - ys[0], step, 1.0);
-  EXPECT_NEAR(ys[2] - ys[1], 2 * step, 1.0) << "the empty line takes one line's height";
+  expect_line_steps(pages[0], {1, 2});  // the empty line takes one line's height
 }
 
 TEST_F(SpoolsendLaidOut, ALoneCarriageReturnOverprintsFromTheStartOfTheLine) {
@@ -154,10 +140,9 @@ TEST_F(SpoolsendLaidOut, ALongFileWithoutFormFeedsStaysOnOnePage) {
 }
 
 TEST_F(SpoolsendLaidOut, EachFileIsADocumentOfItsOwnNamedAfterIt) {
-  testkit::write_file(dir_ + "\\a.txt", "text of a\r\n");
-  testkit::write_file(dir_ + "\\b.txt", "text of b\fsecond page of b");
-  Process p(spoolsend_command("-d " + queue_->name() + " a.txt b.txt"), spoolsend_test::in_dir(dir_));
-  spoolsend_test::expect_quiet_exit(p);
+  write("a.txt", "text of a\r\n");
+  write("b.txt", "text of b\fsecond page of b");
+  run_quietly("-d QUEUE a.txt b.txt");
   auto jobs = queue_->job_files();
   ASSERT_EQ(jobs.size(), 2u);
   EXPECT_NE(testkit::read_file(jobs[0]).find("\n%%Title: a.txt"), std::string::npos);

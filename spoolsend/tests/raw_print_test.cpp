@@ -4,17 +4,16 @@
 
 #include <random>
 
-#include "spoolsend/tests/print_queue.h"
-#include "spoolsend/tests/spoolsend_run.h"
+#include "spoolsend/tests/queue_test.h"
 #include "spoolsend/tests/unix_run.h"
 #include "testkit/files.h"
 #include "testkit/paths.h"
 
 namespace {
 
-using spoolsend_test::PrintQueue;
-using spoolsend_test::spoolsend_command;
-using testkit::Process;
+using spoolsend_test::QueueTest;
+using spoolsend_test::unix_path;
+using Jobs = std::vector<std::string>;
 
 std::string all_byte_values() {
   std::string bytes;
@@ -47,22 +46,16 @@ std::vector<std::string> traced_document_names(const std::string& trace) {
   return names;
 }
 
-class SpoolsendRawModes : public ::testing::TestWithParam<const char*> {};
+class SpoolsendRawModes : public QueueTest, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(SpoolsendRawModes, EveryByteArrivesUnchanged) {
-  std::string dir = testkit::fresh_dir();
-  PrintQueue queue(std::string("qarn-raw") + GetParam(), dir + "\\jobs");
-  ASSERT_TRUE(queue.ok());
   const std::string bytes = all_byte_values();
   const std::string random = random_bytes(100 * 1024);
-  testkit::write_file(dir + "\\bytes.bin", bytes);
-  testkit::write_file(dir + "\\random.bin", random);
+  write("bytes.bin", bytes);
+  write("random.bin", random);
+  run_quietly(std::string(GetParam()) + " QUEUE bytes.bin random.bin");
 
-  Process p(spoolsend_command(std::string(GetParam()) + " " + queue.name() + " bytes.bin random.bin"),
-            spoolsend_test::in_dir(dir));
-  spoolsend_test::expect_quiet_exit(p);
-
-  auto jobs = queue.jobs();
+  auto jobs = queue_->jobs();
   ASSERT_EQ(jobs.size(), 2u);
   EXPECT_TRUE(jobs[0] == bytes) << "the 256 byte values changed on their way";
   EXPECT_TRUE(jobs[1] == random) << "the random file changed on its way (" << jobs[1].size()
@@ -74,63 +67,45 @@ INSTANTIATE_TEST_SUITE_P(Flags, SpoolsendRawModes, ::testing::Values("-a", "-p")
                            return std::string(info.param[1] == 'a' ? "Ascii" : "PostScript");
                          });
 
-TEST(SpoolsendRawJobs, ThreeFilesAreThreeJobsInOrderAllNamedAfterTheFirst) {
-  std::string dir = testkit::fresh_dir();
-  PrintQueue queue("qarn-raw-three", dir + "\\jobs");
-  ASSERT_TRUE(queue.ok());
-  testkit::write_file(dir + "\\first.txt", "first file\r\n");
-  testkit::write_file(dir + "\\second.ps", "%!PS\nsecond file\n");
-  testkit::write_file(dir + "\\third.txt", "third");
+using SpoolsendRawJobs = QueueTest;
+
+TEST_F(SpoolsendRawJobs, ThreeFilesAreThreeJobsInOrderAllNamedAfterTheFirst) {
+  write("first.txt", "first file\r\n");
+  write("second.ps", "%!PS\nsecond file\n");
+  write("third.txt", "third");
 
   // Wine's trace of the spooler calls shows each job's document name.
-  using spoolsend_test::unix_path;
-  std::string done = dir + "\\done.txt";
+  std::string done = dir_ + "\\done.txt";
   ASSERT_TRUE(spoolsend_test::run_unix(
-      "\"" + spoolsend_test::test_script("run_traced.sh") + "\" " + unix_path(dir) + " " +
-          unix_path(dir + "\\trace.txt") + " " + unix_path(done) + " " +
-          unix_path(testkit::bin_path("spoolsend.exe")) + " -a " + queue.name() +
+      "\"" + spoolsend_test::test_script("run_traced.sh") + "\" " + unix_path(dir_) + " " +
+          unix_path(dir_ + "\\trace.txt") + " " + unix_path(done) + " " +
+          unix_path(testkit::bin_path("spoolsend.exe")) + " -a " + queue_->name() +
           " first.txt second.ps third.txt",
       done));
   EXPECT_EQ(testkit::read_file(done), "0\n") << "spoolsend's exit code";
 
-  EXPECT_EQ(queue.jobs(),
-            (std::vector<std::string>{"first file\r\n", "%!PS\nsecond file\n", "third"}));
-  EXPECT_EQ(traced_document_names(testkit::read_file(dir + "\\trace.txt")),
-            (std::vector<std::string>{"first.txt", "first.txt", "first.txt"}));
+  EXPECT_EQ(queue_->jobs(), (Jobs{"first file\r\n", "%!PS\nsecond file\n", "third"}));
+  EXPECT_EQ(traced_document_names(testkit::read_file(dir_ + "\\trace.txt")),
+            (Jobs{"first.txt", "first.txt", "first.txt"}));
 }
 
-TEST(SpoolsendRawJobs, BlanksBetweenNamesAndNamesOfNothing) {
-  std::string dir = testkit::fresh_dir();
-  PrintQueue queue("qarn-raw-words", dir + "\\jobs");
-  ASSERT_TRUE(queue.ok());
-  testkit::write_file(dir + "\\a.txt", "A");
-  testkit::write_file(dir + "\\b.txt", "B");
-  Process p(spoolsend_command("-p " + queue.name() + "    a.txt     missing.txt  \t b.txt   "),
-            spoolsend_test::in_dir(dir));
-  spoolsend_test::expect_quiet_exit(p);
-  EXPECT_EQ(queue.jobs(), (std::vector<std::string>{"A", "B"}));
+TEST_F(SpoolsendRawJobs, BlanksBetweenNamesAndNamesOfNothing) {
+  write("a.txt", "A");
+  write("b.txt", "B");
+  run_quietly("-p QUEUE    a.txt     missing.txt  \t b.txt   ");
+  EXPECT_EQ(queue_->jobs(), (Jobs{"A", "B"}));
 }
 
-TEST(SpoolsendRawJobs, NoFileThatExistsSendsNothingAndSaysNothing) {
-  std::string dir = testkit::fresh_dir();
-  PrintQueue queue("qarn-raw-none", dir + "\\jobs");
-  ASSERT_TRUE(queue.ok());
-  Process p(spoolsend_command("-a " + queue.name() + " missing.txt gone.ps"),
-            spoolsend_test::in_dir(dir));
-  spoolsend_test::expect_quiet_exit(p);
-  EXPECT_TRUE(queue.jobs().empty());
+TEST_F(SpoolsendRawJobs, NoFileThatExistsSendsNothingAndSaysNothing) {
+  run_quietly("-a QUEUE missing.txt gone.ps");
+  EXPECT_TRUE(queue_->jobs().empty());
 }
 
-TEST(SpoolsendRawJobs, AnEmptyFileIsAnEmptyJob) {
-  std::string dir = testkit::fresh_dir();
-  PrintQueue queue("qarn-raw-empty", dir + "\\jobs");
-  ASSERT_TRUE(queue.ok());
-  testkit::write_file(dir + "\\empty.txt", "");
-  testkit::write_file(dir + "\\after.txt", "after");
-  Process p(spoolsend_command("-a " + queue.name() + " empty.txt after.txt"),
-            spoolsend_test::in_dir(dir));
-  spoolsend_test::expect_quiet_exit(p);
-  EXPECT_EQ(queue.jobs(), (std::vector<std::string>{"", "after"}));
+TEST_F(SpoolsendRawJobs, AnEmptyFileIsAnEmptyJob) {
+  write("empty.txt", "");
+  write("after.txt", "after");
+  run_quietly("-a QUEUE empty.txt after.txt");
+  EXPECT_EQ(queue_->jobs(), (Jobs{"", "after"}));
 }
 
 }  // namespace
