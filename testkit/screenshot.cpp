@@ -38,24 +38,12 @@ bool grab(const RECT& r, std::vector<DWORD>& bgra, int& w, int& h) {
 }
 
 // Holds the machine-wide capture lock and raises the window for the capture.
-// Windows of tests running side by side open in the middle of the screen on top
-// of each other, and Wine does not reliably restack a raised window above a
-// topmost one (system-modal boxes are topmost from the start). So for the
-// capture the window is also moved to the screen's bottom right corner, where
-// no program opens its windows, and put back afterwards.
 class RaisedWindow {
  public:
   explicit RaisedWindow(HWND hwnd) : lock_(CreateMutexA(nullptr, FALSE, "testkit-screen-capture")) {
     if (lock_) WaitForSingleObject(lock_, 30000);
     top_ = GetAncestor(hwnd, GA_ROOT);
     HWND top = top_;
-    moved_ = GetWindowRect(top, &home_) != FALSE;
-    if (moved_) {
-      int x = GetSystemMetrics(SM_CXSCREEN) - (home_.right - home_.left);
-      int y = GetSystemMetrics(SM_CYSCREEN) - (home_.bottom - home_.top);
-      SetWindowPos(top, nullptr, x > 0 ? x : 0, y > 0 ? y : 0, 0, 0,
-                   SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    }
     SetWindowPos(top, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     RedrawWindow(top, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN |
                                             RDW_UPDATENOW);
@@ -65,10 +53,6 @@ class RaisedWindow {
   }
   ~RaisedWindow() {
     SetWindowPos(top_, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-    if (moved_) {
-      SetWindowPos(top_, nullptr, home_.left, home_.top, 0, 0,
-                   SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    }
     if (lock_) {
       ReleaseMutex(lock_);
       CloseHandle(lock_);
@@ -80,18 +64,15 @@ class RaisedWindow {
  private:
   HANDLE lock_;
   HWND top_ = nullptr;
-  RECT home_{};
-  bool moved_ = false;
 };
 
 }  // namespace
 
 Capture capture_window(HWND hwnd) {
   Capture c;
-  if (!IsWindow(hwnd)) return {};
-  RaisedWindow raised(hwnd);
   RECT r{};
   if (!GetWindowRect(hwnd, &r)) return {};
+  RaisedWindow raised(hwnd);
   std::vector<DWORD> bgra;
   if (!grab(r, bgra, c.width, c.height)) return {};
   c.pixels.reserve(bgra.size());
@@ -100,13 +81,13 @@ Capture capture_window(HWND hwnd) {
 }
 
 std::string save_screenshot(HWND hwnd, const std::string& name) {
-  if (!IsWindow(hwnd)) return {};
+  RECT r{};
+  if (!GetWindowRect(hwnd, &r)) return {};
   std::vector<DWORD> bgra;
   int w = 0, h = 0;
   {
     RaisedWindow raised(hwnd);
-    RECT r{};
-    if (!GetWindowRect(hwnd, &r) || !grab(r, bgra, w, h)) return {};
+    if (!grab(r, bgra, w, h)) return {};
   }
   std::string path = artifact_dir() + "\\" + name + ".bmp";
   FILE* f = std::fopen(path.c_str(), "wb");
