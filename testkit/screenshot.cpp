@@ -44,6 +44,8 @@ class RaisedWindow {
     if (lock_) WaitForSingleObject(lock_, 30000);
     top_ = GetAncestor(hwnd, GA_ROOT);
     HWND top = top_;
+    // A window that is topmost of its own (a system-modal box) stays so.
+    was_topmost_ = (GetWindowLongPtrA(top, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
     SetWindowPos(top, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     RedrawWindow(top, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN |
                                             RDW_UPDATENOW);
@@ -52,7 +54,9 @@ class RaisedWindow {
     Sleep(120);  // the window's surface reaches the display asynchronously
   }
   ~RaisedWindow() {
-    SetWindowPos(top_, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    if (!was_topmost_) {
+      SetWindowPos(top_, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    }
     if (lock_) {
       ReleaseMutex(lock_);
       CloseHandle(lock_);
@@ -64,6 +68,7 @@ class RaisedWindow {
  private:
   HANDLE lock_;
   HWND top_ = nullptr;
+  bool was_topmost_ = false;
 };
 
 }  // namespace
