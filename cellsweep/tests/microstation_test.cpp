@@ -2,6 +2,8 @@
 // MicroStation, and what the run does when MicroStation cannot be had.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "microstation.h"
 #include "sweep_harness.h"
 #include "testkit/files.h"
@@ -73,6 +75,26 @@ TEST(FindMicroStation, StartedByMicroStationTheRunAttachesToIt) {
   EXPECT_EQ(rec.value("start"), host_command);
   EXPECT_EQ(rec.element_texts(), sweep_keyins(bench.listed_libraries()));
   EXPECT_EQ(rec.value("terminate"), "option=0");
+}
+
+TEST(MicroStationEnds, AfterTheStartTheRunStillCompletes) {
+  // MicroStation goes while the second library is being attached: the queue
+  // results are not looked at, so the log is complete and the exit code 0.
+  SweepBench bench;
+  SweepBench::add_entries(bench.cells(), {"a.cel", "b.cel", "c.cel"});
+  SweepBench::place_ustation(bench.cells(), "crash 3");
+  Outcome out = bench.run(bench.cells());
+  EXPECT_EQ(out.exit_code, 0u);
+  EXPECT_TRUE(out.boxes.empty());
+  std::vector<std::string> libraries = bench.listed_libraries();
+  std::string stamp = running_stamp(out.log, bench.cells());
+  EXPECT_EQ(out.log, running_line(bench.cells(), stamp) + sweep_lines(libraries));
+  Record rec = SweepBench::record(bench.cells());
+  std::vector<std::string> keyins = sweep_keyins(libraries);
+  keyins.resize(3);
+  EXPECT_EQ(rec.element_texts(), keyins);
+  EXPECT_NE(std::find(rec.lines.begin(), rec.lines.end(), "crash"), rec.lines.end());
+  EXPECT_TRUE(rec.value("terminate").empty());
 }
 
 struct FailureCase {

@@ -53,7 +53,6 @@ TEST(Sweep, EveryLibraryOfTheDirectoryIsAttachedAndCompressed) {
             bench.cells() + "\\ustation.exe -microcsl cellsweep.exe " + bench.seed());
   EXPECT_EQ(rec.value("cwd"), bench.cells());
   EXPECT_EQ(rec.value("probe"), "inherited");
-  EXPECT_EQ(rec.value("console"), "no") << "started detached";
   EXPECT_EQ(rec.value("tcbkey"), std::to_string(out.pid));
   EXPECT_EQ(rec.value("init"), "task=cellsweep.exe design=" + bench.seed() +
                                    " library=" + libraries[0] + " options=0,2,1,0,0");

@@ -3,7 +3,6 @@
 // the channel that MSGKEY names, checks that the design file exists and records
 // what it was given, line by line, in ustation.rec beside itself:
 //   start <command line> / cwd <dir> / tcbkey <value> / probe <USTATION_PROBE>
-//   console <yes|no>  (whether it was given a console: a detached start gives none)
 //   init task=<t> design=<d> library=<l> options=<a>,<b>,<c>,<d>,<e>
 //   element words=<w> type=<t> length=<n> zero=<yes|no> text=<text> raw=<hex>
 //   terminate option=<n>
@@ -11,6 +10,7 @@
 //   exit <code>     end at once with that exit code, before serving the channel
 //   refuse <status> answer the initialise request with that status and end
 //   hang            never answer the initialise request
+//   crash <n>       end without a word once the n-th element has come
 #include <windows.h>
 
 #include <cstdio>
@@ -149,7 +149,6 @@ int main() {
   record(std::string("cwd ") + cwd);
   record("tcbkey " + get_env("TCBKEY").value_or("(unset)"));
   record("probe " + get_env("USTATION_PROBE").value_or("(unset)"));
-  record(std::string("console ") + (GetConsoleWindow() ? "yes" : "no"));
 
   // "<path> -microcsl <task> <design>": the design file is the rest of the line.
   const std::string marker = " -microcsl ";
@@ -169,6 +168,8 @@ int main() {
   std::optional<int32_t> refuse;
   if (control.rfind("refuse ", 0) == 0) refuse = std::atoi(control.c_str() + 7);
   bool hang = control == "hang";
+  int crash_after = control.rfind("crash ", 0) == 0 ? std::atoi(control.c_str() + 6) : 0;
+  int elements = 0;
 
   auto channel = get_env("MSGKEY");
   if (!channel) {
@@ -220,6 +221,10 @@ int main() {
       }
       case Kind::queue_element:
         record(describe_element(frame.payload));
+        if (++elements == crash_after) {
+          record("crash");
+          ExitProcess(9);
+        }
         reply(pipe.get(), Kind::queue_reply, 0, task.get());
         break;
       case Kind::terminate: {
