@@ -19,14 +19,4 @@ inline std::string expected_keyin_element(std::string_view text) {
   return out;
 }
 
-inline std::string to_hex(std::string_view bytes) {
-  static const char digits[] = "0123456789abcdef";
-  std::string out;
-  for (unsigned char c : bytes) {
-    out.push_back(digits[c >> 4]);
-    out.push_back(digits[c & 15]);
-  }
-  return out;
-}
-
 }  // namespace sweep_test

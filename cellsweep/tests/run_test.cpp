@@ -3,6 +3,7 @@
 // and MicroStation are found.
 #include <gtest/gtest.h>
 
+#include "channel.h"
 #include "element_bytes.h"
 #include "sweep_harness.h"
 #include "testkit/files.h"
@@ -22,7 +23,9 @@ void expect_complete_run(const Outcome& out, const std::string& tail,
   std::vector<std::string> keyins = sweep_keyins(libraries);
   EXPECT_EQ(rec.element_texts(), keyins);
   std::vector<std::string> raw;
-  for (const auto& k : keyins) raw.push_back(to_hex(expected_keyin_element(k)));
+  for (const auto& k : keyins) {
+    raw.push_back(microstation_channel::to_hex(expected_keyin_element(k)));
+  }
   EXPECT_EQ(rec.element_raw(), raw);
   EXPECT_EQ(rec.value("terminate"), "option=0");
 
@@ -54,6 +57,11 @@ TEST(Sweep, EveryLibraryOfTheDirectoryIsAttachedAndCompressed) {
   EXPECT_EQ(rec.value("cwd"), bench.cells());
   EXPECT_EQ(rec.value("probe"), "inherited");
   EXPECT_EQ(rec.value("tcbkey"), std::to_string(out.pid));
+  // Two elements as bytes on the channel: words, type 1000, length, text.
+  std::vector<std::string> received = rec.element_raw();
+  ASSERT_EQ(received.size(), 9u);
+  EXPECT_EQ(received[1], "0a00e8031000636f6d7072657373206c696272617279");  // compress library
+  EXPECT_EQ(received[8], "0400e803040052433d20");                          // "RC= "
   EXPECT_EQ(rec.value("init"), "task=cellsweep.exe design=" + bench.seed() +
                                    " library=" + libraries[0] + " options=0,2,1,0,0");
 }

@@ -87,6 +87,16 @@ uint32_t get_u32(std::string_view in, size_t at) {
   return get_u16(in, at) | static_cast<uint32_t>(get_u16(in, at + 2)) << 16;
 }
 
+std::string to_hex(std::string_view bytes) {
+  static const char digits[] = "0123456789abcdef";
+  std::string out;
+  for (unsigned char c : bytes) {
+    out.push_back(digits[c >> 4]);
+    out.push_back(digits[c & 15]);
+  }
+  return out;
+}
+
 Io write_frame(HANDLE pipe, Kind kind, std::string_view payload, DWORD timeout_ms, HANDLE peer) {
   if (payload.size() > kMaxPayload) return Io::failed;
   std::string bytes;

@@ -50,4 +50,7 @@ void put_u32(std::string& out, uint32_t v);
 uint16_t get_u16(std::string_view in, size_t at);
 uint32_t get_u32(std::string_view in, size_t at);
 
+// Bytes as lower-case hexadecimal digits, for records of what crossed the channel.
+std::string to_hex(std::string_view bytes);
+
 }  // namespace microstation_channel

@@ -66,16 +66,6 @@ std::string first_line(const std::string& path) {
   return s;
 }
 
-std::string hex(std::string_view bytes) {
-  static const char digits[] = "0123456789abcdef";
-  std::string out;
-  for (unsigned char c : bytes) {
-    out.push_back(digits[c >> 4]);
-    out.push_back(digits[c & 15]);
-  }
-  return out;
-}
-
 // The NUL-ended texts after the options of an initialise request.
 std::vector<std::string> texts_after(const std::string& payload, size_t at) {
   std::vector<std::string> out;
@@ -101,7 +91,7 @@ std::string describe_init(const std::string& payload) {
 }
 
 std::string describe_element(const std::string& e) {
-  if (e.size() < 6) return "element malformed raw=" + hex(e);
+  if (e.size() < 6) return "element malformed raw=" + microstation_channel::to_hex(e);
   auto field = [&](size_t at) { return static_cast<int16_t>(microstation_channel::get_u16(e, at)); };
   int16_t length = field(4);
   std::string text, zero = "no";
@@ -110,7 +100,8 @@ std::string describe_element(const std::string& e) {
     if (6u + length < e.size() && e[6 + length] == '\0') zero = "yes";
   }
   return "element words=" + std::to_string(field(0)) + " type=" + std::to_string(field(2)) +
-         " length=" + std::to_string(length) + " zero=" + zero + " text=" + text + " raw=" + hex(e);
+         " length=" + std::to_string(length) + " zero=" + zero + " text=" + text +
+         " raw=" + microstation_channel::to_hex(e);
 }
 
 bool reply(HANDLE pipe, Kind kind, int32_t status, HANDLE task) {
