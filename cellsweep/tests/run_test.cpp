@@ -44,6 +44,8 @@ TEST(Sweep, EveryLibraryOfTheDirectoryIsAttachedAndCompressed) {
   std::vector<std::string> libraries = bench.listed_libraries();
   ASSERT_EQ(libraries.size(), 4u);
 
+  // The log of an earlier run is emptied.
+  testkit::write_file(bench.tmp() + "\\cellsweep.log", std::string(5000, '#'));
   std::string tail = bench.cells() + " second  word";
   auto options = bench.options();
   options.env.push_back({"USTATION_PROBE", "inherited"});

@@ -101,7 +101,6 @@ std::string cellsweep_command(const std::string& tail) {
 Outcome SweepBench::run(const std::string& tail, const testkit::LaunchOptions& options) {
   constexpr DWORD kRunLimitMs = 60000;
   Outcome out;
-  testkit::remove_tree(tmp_ + "\\cellsweep.log");
   out.started = std::time(nullptr);
   testkit::Process p(cellsweep_command(tail), options);
   if (!p.started()) {
