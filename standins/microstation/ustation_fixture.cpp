@@ -128,6 +128,88 @@ bool wait_for_client(HANDLE pipe, HANDLE task) {
   return GetOverlappedResult(pipe, &ov, &ignored, FALSE) != FALSE;
 }
 
+// What ustation.ctl asks for.
+struct Control {
+  std::optional<int> exit_code;
+  std::optional<int32_t> refuse;
+  bool hang = false;
+  int crash_after = 0;  // 0: never
+};
+
+Control read_control(const std::string& path) {
+  std::string line = first_line(path);
+  Control c;
+  auto argument = [&](const char* word) -> std::optional<int> {
+    std::string prefix = std::string(word) + " ";
+    if (line.rfind(prefix, 0) != 0) return std::nullopt;
+    return std::atoi(line.c_str() + prefix.size());
+  };
+  c.exit_code = argument("exit");
+  c.refuse = argument("refuse");
+  c.hang = line == "hang";
+  c.crash_after = argument("crash").value_or(0);
+  return c;
+}
+
+bool design_exists(const std::string& design) {
+  DWORD a = GetFileAttributesA(design.c_str());
+  return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+// Answers the task's requests until it terminates the session or goes.
+int serve(HANDLE pipe, HANDLE task, const std::string& design, const Control& control) {
+  int elements = 0;
+  for (;;) {
+    Frame frame;
+    if (microstation_channel::read_frame(pipe, frame, microstation_channel::kForever, task) != Io::ok) {
+      record("channel closed");
+      return 0;
+    }
+    switch (frame.kind) {
+      case Kind::initialize: {
+        record(describe_init(frame.payload));
+        if (control.hang) {
+          record("hang");
+          continue;  // read on until the task gives up and goes
+        }
+        int32_t status = 0;
+        if (!design_exists(design)) {
+          record("design missing " + design);
+          status = kDesignFileMissing;
+        } else if (control.refuse) {
+          status = *control.refuse;
+        }
+        reply(pipe, Kind::initialize_reply, status, task);
+        if (status != 0) {
+          FlushFileBuffers(pipe);
+          return 0;
+        }
+        break;
+      }
+      case Kind::queue_element:
+        record(describe_element(frame.payload));
+        if (++elements == control.crash_after) {
+          record("crash");
+          ExitProcess(9);
+        }
+        reply(pipe, Kind::queue_reply, 0, task);
+        break;
+      case Kind::terminate: {
+        int16_t option = frame.payload.size() >= 2
+                             ? static_cast<int16_t>(microstation_channel::get_u16(frame.payload, 0))
+                             : 0;
+        record("terminate option=" + std::to_string(option));
+        reply(pipe, Kind::terminate_reply, 0, task);
+        FlushFileBuffers(pipe);  // the task reads the answer before the pipe goes
+        return 0;
+      }
+      default:
+        record("unknown request " + std::to_string(static_cast<uint32_t>(frame.kind)));
+        return 3;
+    }
+  }
+}
+
 }  // namespace
 
 int main() {
@@ -151,17 +233,11 @@ int main() {
   }
   std::string design = command.substr(task_end + 1);
 
-  std::string control = first_line(dir + "\\ustation.ctl");
-  if (control.rfind("exit ", 0) == 0) {
-    record("control " + control);
-    return std::atoi(control.c_str() + 5);
+  Control control = read_control(dir + "\\ustation.ctl");
+  if (control.exit_code) {
+    record("control exit " + std::to_string(*control.exit_code));
+    return *control.exit_code;
   }
-  std::optional<int32_t> refuse;
-  if (control.rfind("refuse ", 0) == 0) refuse = std::atoi(control.c_str() + 7);
-  bool hang = control == "hang";
-  int crash_after = control.rfind("crash ", 0) == 0 ? std::atoi(control.c_str() + 6) : 0;
-  int elements = 0;
-
   auto channel = get_env("MSGKEY");
   if (!channel) {
     record("no MSGKEY");
@@ -171,65 +247,13 @@ int main() {
   if (auto tcb = get_env("TCBKEY")) {
     task = Handle(OpenProcess(SYNCHRONIZE, FALSE, std::strtoul(tcb->c_str(), nullptr, 10)));
   }
-  Handle pipe(CreateNamedPipeA(channel->c_str(),
-                               PIPE_ACCESS_DUPLEX | FILE_FLAG_OVERLAPPED | FILE_FLAG_FIRST_PIPE_INSTANCE,
-                               PIPE_TYPE_BYTE | PIPE_READMODE_BYTE | PIPE_WAIT | PIPE_REJECT_REMOTE_CLIENTS,
-                               1, 4096, 4096, 0, nullptr));
+  Handle pipe(CreateNamedPipeA(
+      channel->c_str(), PIPE_ACCESS_DUPLEX | FILE_FLAG_OVERLAPPED | FILE_FLAG_FIRST_PIPE_INSTANCE,
+      PIPE_TYPE_BYTE | PIPE_READMODE_BYTE | PIPE_WAIT | PIPE_REJECT_REMOTE_CLIENTS, 1, 4096, 4096, 0,
+      nullptr));
   if (!pipe || !wait_for_client(pipe.get(), task.get())) {
     record("no client");
     return 2;
   }
-
-  for (;;) {
-    Frame frame;
-    Io io = microstation_channel::read_frame(pipe.get(), frame, microstation_channel::kForever,
-                                             task.get());
-    if (io != Io::ok) {
-      record("channel closed");
-      return 0;
-    }
-    switch (frame.kind) {
-      case Kind::initialize: {
-        record(describe_init(frame.payload));
-        if (hang) {
-          record("hang");
-          continue;  // read on until the task gives up and goes
-        }
-        int32_t status = 0;
-        DWORD a = GetFileAttributesA(design.c_str());
-        if (a == INVALID_FILE_ATTRIBUTES || (a & FILE_ATTRIBUTE_DIRECTORY)) {
-          record("design missing " + design);
-          status = kDesignFileMissing;
-        } else if (refuse) {
-          status = *refuse;
-        }
-        reply(pipe.get(), Kind::initialize_reply, status, task.get());
-        if (status != 0) {
-          FlushFileBuffers(pipe.get());
-          return 0;
-        }
-        break;
-      }
-      case Kind::queue_element:
-        record(describe_element(frame.payload));
-        if (++elements == crash_after) {
-          record("crash");
-          ExitProcess(9);
-        }
-        reply(pipe.get(), Kind::queue_reply, 0, task.get());
-        break;
-      case Kind::terminate: {
-        int16_t option = frame.payload.size() >= 2
-                             ? static_cast<int16_t>(microstation_channel::get_u16(frame.payload, 0))
-                             : 0;
-        record("terminate option=" + std::to_string(option));
-        reply(pipe.get(), Kind::terminate_reply, 0, task.get());
-        FlushFileBuffers(pipe.get());
-        return 0;
-      }
-      default:
-        record("unknown request " + std::to_string(static_cast<uint32_t>(frame.kind)));
-        return 3;
-    }
-  }
+  return serve(pipe.get(), task.get(), design, control);
 }
