@@ -6,10 +6,10 @@ enum FatalCode {
   FATAL_CHANGE_DIRECTORY = 1,  // argument: directory
   FATAL_NO_MATCH = 2,          // argument: directory
   FATAL_TOO_MANY_LIBRARIES = 3,
-  FATAL_NO_LIBRARIES = 4,      // argument: directory
+  FATAL_NO_LIBRARIES = 4,  // argument: directory
   FATAL_NO_PRODUCT = 5,
   FATAL_NO_PRODUCT_PATH = 6,
-  FATAL_NO_SEED_FILE = 7,      // argument: product root
+  FATAL_NO_SEED_FILE = 7,  // argument: product root
   // Input longer than the buffer that must hold it.
   FATAL_DIRECTORY_TOO_LONG = 8,
   FATAL_LIBRARY_PATH_TOO_LONG = 9,  // argument: directory

@@ -11,9 +11,9 @@
 inline constexpr int16_t KEYIN_ELEMENT_TYPE = 1000;
 
 struct KeyinElement {
-  int16_t words;   // 16-bit words after this field: (length + 1) / 2 + 2
-  int16_t type;    // KEYIN_ELEMENT_TYPE
-  int16_t length;  // bytes of text, without the terminating zero
+  int16_t words;               // 16-bit words after this field: (length + 1) / 2 + 2
+  int16_t type;                // KEYIN_ELEMENT_TYPE
+  int16_t length;              // bytes of text, without the terminating zero
   char text[KEYIN_TEXT_SIZE];  // the key-in and a zero byte
 };
 

@@ -45,8 +45,9 @@ void read_directory_argument(const char* command_tail, char (&directory)[DIRECTO
 
 void start_microstation() {
   int16_t reserved = 0, option_a = 2, option_b = 1, option_c = 0, status = 0, option_d = 0;
-  int result = microstation_initialize(&reserved, seed_design_path, &option_a, cell_library_table[0],
-                                       &option_b, &option_c, &status, &option_d);
+  int result =
+      microstation_initialize(&reserved, seed_design_path, &option_a, cell_library_table[0],
+                              &option_b, &option_c, &status, &option_d);
   if (result != 0) {
     char message[FATAL_MESSAGE_SIZE];
     format_bounded(message, "main: Unable to initialize MicroStation, status %d\n", result);

@@ -47,7 +47,8 @@ std::string change_directory_message(const std::string& dir) {
   return "An error was encountered trying to change directories to \"" + dir +
          "\".\nEither the directory does not exist or access is denied for a component \n"
          "of the path or a component of the path is not a directory or could not\n"
-         "change to the library directory for some other reason." + kMustExit;
+         "change to the library directory for some other reason." +
+         kMustExit;
 }
 
 std::string libraries(SweepBench& b, int n) {
@@ -75,32 +76,48 @@ const FatalCase kCases[] = {
        SweepBench::add_entries(b.cells(), {"readme.txt"});
        return b.cells();
      },
-     [](SweepBench& b) { return "Cannot locate cell libraries in directory " + b.cells() + "." + kMustExit; }},
+     [](SweepBench& b) {
+       return "Cannot locate cell libraries in directory " + b.cells() + "." + kMustExit;
+     }},
     {"RelativeDirectory",  // current directory is the bench's, which holds cells
      [](SweepBench& b) {
        libraries(b, 2);
        return std::string("cells");
      },
-     [](SweepBench&) { return std::string("Cannot locate cell libraries in directory cells.") + kMustExit; }},
+     [](SweepBench&) {
+       return std::string("Cannot locate cell libraries in directory cells.") + kMustExit;
+     }},
     {"TwentyOneLibraries", [](SweepBench& b) { return libraries(b, 21); },
-     [](SweepBench&) { return std::string("Too many cell libraries.  The limit is 20.") + kMustExit; }},
+     [](SweepBench&) {
+       return std::string("Too many cell libraries.  The limit is 20.") + kMustExit;
+     }},
     {"OnlyDotCel",
      [](SweepBench& b) {
        SweepBench::add_entries(b.cells(), {".cel"});
        return b.cells();
      },
-     [](SweepBench& b) { return "No cell libraries at specified cell location - " + b.cells() + "." + kMustExit; }},
+     [](SweepBench& b) {
+       return "No cell libraries at specified cell location - " + b.cells() + "." + kMustExit;
+     }},
     {"DirectoryTooLong", [](SweepBench& b) { return long_dir(b, 235); },
-     [](SweepBench&) { return std::string("Cell library directory too long.  The limit is 234 characters.") + kMustExit; }},
+     [](SweepBench&) {
+       return std::string("Cell library directory too long.  The limit is 234 characters.") +
+              kMustExit;
+     }},
     {"DirectoryArgumentBeyondItsBuffer", [](SweepBench& b) { return long_dir(b, 600); },
-     [](SweepBench&) { return std::string("Cell library directory too long.  The limit is 234 characters.") + kMustExit; }},
+     [](SweepBench&) {
+       return std::string("Cell library directory too long.  The limit is 234 characters.") +
+              kMustExit;
+     }},
     {"LibraryPathTooLong",
      [](SweepBench& b) {
-       SweepBench::add_entries(b.cells(), {"ok.cel", std::string(229 - b.cells().size() - 5, 'n') + ".cel"});
+       SweepBench::add_entries(b.cells(),
+                               {"ok.cel", std::string(229 - b.cells().size() - 5, 'n') + ".cel"});
        return b.cells();
      },
      [](SweepBench& b) {
-       return "Cell library path too long in directory " + b.cells() + ".  The limit is 228 characters." + kMustExit;
+       return "Cell library path too long in directory " + b.cells() +
+              ".  The limit is 228 characters." + kMustExit;
      }},
     {"NoProductKey",
      [](SweepBench& b) {
@@ -108,7 +125,8 @@ const FatalCase kCases[] = {
        return libraries(b, 1);
      },
      [](SweepBench&) {
-       return std::string("QARN2D product not present on this machine according to the registry.") + kMustExit;
+       return std::string("QARN2D product not present on this machine according to the registry.") +
+              kMustExit;
      }},
     {"NoPathName",
      [](SweepBench& b) {
@@ -116,13 +134,17 @@ const FatalCase kCases[] = {
        testkit::set_reg_string(HKEY_LOCAL_MACHINE, testkit::kProductKey, "Version", "05.00");
        return libraries(b, 1);
      },
-     [](SweepBench&) { return std::string("Cannot locate QARN2D product using the registry.") + kMustExit; }},
+     [](SweepBench&) {
+       return std::string("Cannot locate QARN2D product using the registry.") + kMustExit;
+     }},
     {"PathNameLongerThanItsBuffer",
      [](SweepBench& b) {
        b.workstation().set_product_root(std::string(256, 'r'));
        return libraries(b, 1);
      },
-     [](SweepBench&) { return std::string("Cannot locate QARN2D product using the registry.") + kMustExit; }},
+     [](SweepBench&) {
+       return std::string("Cannot locate QARN2D product using the registry.") + kMustExit;
+     }},
     {"NoSeedDesignFile",  // the root printed as it stands, then binnt\empty.pid
      [](SweepBench& b) {
        testkit::remove_tree(b.seed());
@@ -144,7 +166,10 @@ const FatalCase kCases[] = {
        return libraries(b, 1);
      },
      [](SweepBench&) {
-       return std::string("Path of the required design file binnt\\empty.pid too long.  The limit is 249 characters.") + kMustExit;
+       return std::string(
+                  "Path of the required design file binnt\\empty.pid too long.  The limit is 249 "
+                  "characters.") +
+              kMustExit;
      }},
 };
 

@@ -1,10 +1,11 @@
 // How cellsweep's external-program library finds, starts or attaches to
 // MicroStation, and what the run does when MicroStation cannot be had.
+#include "microstation.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
-#include "microstation.h"
 #include "sweep_harness.h"
 #include "testkit/files.h"
 #include "testkit/paths.h"
@@ -18,8 +19,8 @@ TEST(FindMicroStation, CurrentDirectoryFirstThenAlongMsExe) {
   struct Case {
     const char* name;
     bool in_cells;
-    const char* ms_exe;          // %D% stands for the test's directory
-    const char* expected_dir;    // where the started ustation.exe lies
+    const char* ms_exe;        // %D% stands for the test's directory
+    const char* expected_dir;  // where the started ustation.exe lies
   };
   const Case cases[] = {
       {"along MS_EXE", false, "%D%\\none;;%D%\\ms\\bin\\", "%D%\\ms\\bin"},
@@ -35,7 +36,8 @@ TEST(FindMicroStation, CurrentDirectoryFirstThenAlongMsExe) {
     };
     SweepBench::add_entries(bench.cells(), {"a.cel"});
     SweepBench::place_ustation(bench.dir() + "\\ms\\bin");
-    SweepBench::add_entries(bench.dir() + "\\none", {"ustation.exe\\"});  // a directory, not a program
+    SweepBench::add_entries(bench.dir() + "\\none",
+                            {"ustation.exe\\"});  // a directory, not a program
     if (c.in_cells) SweepBench::place_ustation(bench.cells());
     auto options = bench.options();
     options.env.push_back({"MS_EXE", expand(c.ms_exe)});
@@ -115,7 +117,8 @@ TEST_P(MicroStationFailure, RunEndsWithTheStatus) {
   if (c.timeout) options.env.push_back({"MS_TASK_TIMEOUT", c.timeout});
   Outcome out = bench.run(bench.cells(), options);
 
-  std::string message = "main: Unable to initialize MicroStation, status " + std::to_string(c.status) + "\n";
+  std::string message =
+      "main: Unable to initialize MicroStation, status " + std::to_string(c.status) + "\n";
   EXPECT_EQ(out.exit_code, 1u);
   ASSERT_EQ(out.boxes.size(), 1u);
   EXPECT_EQ(out.boxes[0].info.caption, "cellsweep Error");

@@ -38,8 +38,8 @@ TEST(Sweep, EveryLibraryOfTheDirectoryIsAttachedAndCompressed) {
   SweepBench bench;
   // Names of odd and even key-in length, a directory that ends in .cel, a name
   // that is only the extension and a file of another kind.
-  SweepBench::add_entries(bench.cells(), {"alpha.cel", "bb.cel", "valves.cel", "x.cel\\", ".cel",
-                                          "notes.txt"});
+  SweepBench::add_entries(bench.cells(),
+                          {"alpha.cel", "bb.cel", "valves.cel", "x.cel\\", ".cel", "notes.txt"});
   SweepBench::place_ustation(bench.cells());
   std::vector<std::string> libraries = bench.listed_libraries();
   ASSERT_EQ(libraries.size(), 4u);
@@ -101,8 +101,8 @@ TEST(Sweep, WithoutALogFileTheLinesGoToStandardError) {
     SweepBench::add_entries(bench.cells(), {"one.cel"});
     SweepBench::place_ustation(bench.cells());
     auto options = bench.options();
-    options.env.push_back({"TMP", unset ? std::nullopt
-                                        : std::optional<std::string>(bench.dir() + "\\gone")});
+    options.env.push_back(
+        {"TMP", unset ? std::nullopt : std::optional<std::string>(bench.dir() + "\\gone")});
     options.stderr_file = bench.dir() + "\\stderr.txt";
     Outcome out = bench.run(bench.cells(), options);
     EXPECT_TRUE(out.log.empty());
@@ -131,9 +131,8 @@ TEST(Sweep, ProductRootFromEitherKeyWithOrWithoutTrailingBackslash) {
     std::string root = bench.workstation().root();
     if (!c.trailing_backslash) root.pop_back();
     bench.workstation().remove_product_key();
-    ASSERT_TRUE(testkit::set_reg_string(HKEY_LOCAL_MACHINE,
-                                        std::string(testkit::kProductTree) + "\\" + c.key,
-                                        "PathName", root));
+    ASSERT_TRUE(testkit::set_reg_string(
+        HKEY_LOCAL_MACHINE, std::string(testkit::kProductTree) + "\\" + c.key, "PathName", root));
     Outcome out = bench.run(bench.cells());
     expect_complete_run(out, bench.cells(), bench.listed_libraries(), bench.cells(), out.log);
     EXPECT_EQ(SweepBench::record(bench.cells()).value("start"),

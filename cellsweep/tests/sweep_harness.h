@@ -25,7 +25,7 @@ struct Outcome {
   DWORD exit_code = 0;
   DWORD pid = 0;
   std::vector<Box> boxes;
-  std::string log;     // cellsweep.log's bytes, empty when there is none
+  std::string log;  // cellsweep.log's bytes, empty when there is none
   std::string stderr_text;
   std::time_t started = 0;
   std::time_t ended = 0;

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "bounded_format.h"
-#include "element_bytes.h"
 #include "command_tail.h"
+#include "element_bytes.h"
 #include "fatal_messages.h"
 #include "keyin_element.h"
 #include "timestamp.h"
@@ -82,8 +82,10 @@ TEST(FatalMessage, TextsOfTheCodes) {
       {7, "C:\\qarn", "Required design file C:\\qarnbinnt\\empty.pid not found."},
       {7, "C:\\qarn\\", "Required design file C:\\qarn\\binnt\\empty.pid not found."},
       {8, nullptr, "Cell library directory too long.  The limit is 234 characters."},
-      {9, "Z:\\cells", "Cell library path too long in directory Z:\\cells.  The limit is 228 characters."},
-      {10, nullptr, "Path of the required design file binnt\\empty.pid too long.  The limit is 249 characters."},
+      {9, "Z:\\cells",
+       "Cell library path too long in directory Z:\\cells.  The limit is 228 characters."},
+      {10, nullptr,
+       "Path of the required design file binnt\\empty.pid too long.  The limit is 249 characters."},
       {11, "970", "Command line too long.  The limit is 970 characters."},
   };
   for (const auto& c : cases) {
@@ -131,7 +133,8 @@ TEST(CommandTail, RunningLineHoldsTheWholeTail) {
   ASSERT_TRUE(build_running_line(line, "", stamp));
   EXPECT_STREQ(line, "Running \"cellsweep.exe \" - Tue Mar 05 14:07:09 2024\n\n");
   ASSERT_TRUE(build_running_line(line, "Z:\\cells  two %s words", stamp));
-  EXPECT_STREQ(line, "Running \"cellsweep.exe Z:\\cells  two %s words\" - Tue Mar 05 14:07:09 2024\n\n");
+  EXPECT_STREQ(line,
+               "Running \"cellsweep.exe Z:\\cells  two %s words\" - Tue Mar 05 14:07:09 2024\n\n");
 
   ASSERT_EQ(running_line_tail_limit(sizeof line, stamp), 970u);
   std::string tail(970, 't');

@@ -18,8 +18,8 @@ class Event {
 };
 
 bool is_broken(DWORD error) {
-  return error == ERROR_BROKEN_PIPE || error == ERROR_NO_DATA || error == ERROR_PIPE_NOT_CONNECTED ||
-         error == ERROR_HANDLE_EOF;
+  return error == ERROR_BROKEN_PIPE || error == ERROR_NO_DATA ||
+         error == ERROR_PIPE_NOT_CONNECTED || error == ERROR_HANDLE_EOF;
 }
 
 // One overlapped read or write of the whole range, bounded by the time-out and

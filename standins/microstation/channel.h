@@ -12,7 +12,8 @@
 namespace microstation_channel {
 
 enum class Kind : uint32_t {
-  initialize = 1,        // five 16-bit options, then task name, design file, first library (each NUL-ended)
+  initialize =
+      1,  // five 16-bit options, then task name, design file, first library (each NUL-ended)
   initialize_reply = 2,  // 32-bit status: 0 once the design file is open
   queue_element = 3,     // the element's bytes
   queue_reply = 4,       // 32-bit status

@@ -21,7 +21,7 @@ using microstation_channel::Kind;
 
 struct Session {
   Handle pipe;
-  Handle host;              // MicroStation's process, when known
+  Handle host;  // MicroStation's process, when known
   bool started_here = false;
 
   void end() {
@@ -35,10 +35,14 @@ Session session;
 
 int status_of(Io io) {
   switch (io) {
-    case Io::ok: return MICROSTATION_OK;
-    case Io::timed_out: return MICROSTATION_TIMED_OUT;
-    case Io::ended: return MICROSTATION_ENDED;
-    case Io::failed: break;
+    case Io::ok:
+      return MICROSTATION_OK;
+    case Io::timed_out:
+      return MICROSTATION_TIMED_OUT;
+    case Io::ended:
+      return MICROSTATION_ENDED;
+    case Io::failed:
+      break;
   }
   return MICROSTATION_CHANNEL_FAILED;
 }
@@ -80,7 +84,8 @@ int open_session(const char* design_file, const char* first_library, const int16
   std::string library = first_library ? first_library : "";
 
   std::string payload;
-  for (int i = 0; i < 5; ++i) microstation_channel::put_u16(payload, static_cast<uint16_t>(options[i]));
+  for (int i = 0; i < 5; ++i)
+    microstation_channel::put_u16(payload, static_cast<uint16_t>(options[i]));
   for (const std::string* s : {&task, &design, &library}) {
     payload += *s;
     payload.push_back('\0');

@@ -117,7 +117,8 @@ int connect_channel(const std::string& channel, ULONGLONG deadline, HANDLE peer,
       return MICROSTATION_OK;
     }
     DWORD error = GetLastError();
-    if (error != ERROR_FILE_NOT_FOUND && error != ERROR_PIPE_BUSY) return MICROSTATION_CHANNEL_FAILED;
+    if (error != ERROR_FILE_NOT_FOUND && error != ERROR_PIPE_BUSY)
+      return MICROSTATION_CHANNEL_FAILED;
     if (GetTickCount64() >= deadline) return MICROSTATION_TIMED_OUT;
     if (peer) {
       if (WaitForSingleObject(peer, 20) == WAIT_OBJECT_0) return MICROSTATION_ENDED;

@@ -27,14 +27,14 @@ alignas(std::max_align_t) extern char microstation_input_element[MICROSTATION_IN
 // answer (for example that it could not open the design file).
 enum MicrostationStatus : int {
   MICROSTATION_OK = 0,
-  MICROSTATION_NOT_FOUND = 1,        // no ustation.exe in the current directory or along MS_EXE
-  MICROSTATION_START_FAILED = 2,     // ustation.exe was found but could not be started
-  MICROSTATION_ENDED = 3,            // MicroStation ended or left the channel without answering
-  MICROSTATION_TIMED_OUT = 4,        // no answer within the time-out
-  MICROSTATION_CHANNEL_FAILED = 5,   // the message channel could not be used
-  MICROSTATION_BAD_REQUEST = 6,      // a name or element that does not fit its buffer
-  MICROSTATION_NOT_ATTACHED = 7,     // a queue or terminate call without a session
-  MICROSTATION_ALREADY_ATTACHED = 8, // initialise while a session is open
+  MICROSTATION_NOT_FOUND = 1,         // no ustation.exe in the current directory or along MS_EXE
+  MICROSTATION_START_FAILED = 2,      // ustation.exe was found but could not be started
+  MICROSTATION_ENDED = 3,             // MicroStation ended or left the channel without answering
+  MICROSTATION_TIMED_OUT = 4,         // no answer within the time-out
+  MICROSTATION_CHANNEL_FAILED = 5,    // the message channel could not be used
+  MICROSTATION_BAD_REQUEST = 6,       // a name or element that does not fit its buffer
+  MICROSTATION_NOT_ATTACHED = 7,      // a queue or terminate call without a session
+  MICROSTATION_ALREADY_ATTACHED = 8,  // initialise while a session is open
 };
 
 // Environment variables of the binding.

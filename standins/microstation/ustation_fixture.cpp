@@ -92,7 +92,9 @@ std::string describe_init(const std::string& payload) {
 
 std::string describe_element(const std::string& e) {
   if (e.size() < 6) return "element malformed raw=" + microstation_channel::to_hex(e);
-  auto field = [&](size_t at) { return static_cast<int16_t>(microstation_channel::get_u16(e, at)); };
+  auto field = [&](size_t at) {
+    return static_cast<int16_t>(microstation_channel::get_u16(e, at));
+  };
   int16_t length = field(4);
   std::string text, zero = "no";
   if (length >= 0 && 6u + length <= e.size()) {
@@ -161,7 +163,8 @@ int serve(HANDLE pipe, HANDLE task, const std::string& design, const Control& co
   int elements = 0;
   for (;;) {
     Frame frame;
-    if (microstation_channel::read_frame(pipe, frame, microstation_channel::kForever, task) != Io::ok) {
+    if (microstation_channel::read_frame(pipe, frame, microstation_channel::kForever, task) !=
+        Io::ok) {
       record("channel closed");
       return 0;
     }
@@ -249,8 +252,8 @@ int main() {
   }
   Handle pipe(CreateNamedPipeA(
       channel->c_str(), PIPE_ACCESS_DUPLEX | FILE_FLAG_OVERLAPPED | FILE_FLAG_FIRST_PIPE_INSTANCE,
-      PIPE_TYPE_BYTE | PIPE_READMODE_BYTE | PIPE_WAIT | PIPE_REJECT_REMOTE_CLIENTS, 1, 4096, 4096, 0,
-      nullptr));
+      PIPE_TYPE_BYTE | PIPE_READMODE_BYTE | PIPE_WAIT | PIPE_REJECT_REMOTE_CLIENTS, 1, 4096, 4096,
+      0, nullptr));
   if (!pipe || !wait_for_client(pipe.get(), task.get())) {
     record("no client");
     return 2;
