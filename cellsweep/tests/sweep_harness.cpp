@@ -7,6 +7,7 @@
 
 #include "testkit/files.h"
 #include "testkit/paths.h"
+#include "testkit/screenshot.h"
 
 namespace sweep_test {
 
@@ -100,6 +101,8 @@ std::string cellsweep_command(const std::string& tail) {
 
 Outcome SweepBench::run(const std::string& tail, const testkit::LaunchOptions& options) {
   constexpr DWORD kRunLimitMs = 60000;
+  // The error box is system-modal: it stands above other tests' windows.
+  testkit::ScreenLock screen;
   Outcome out;
   out.started = std::time(nullptr);
   testkit::Process p(cellsweep_command(tail), options);
