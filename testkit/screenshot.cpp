@@ -7,6 +7,25 @@
 namespace testkit {
 namespace {
 
+constexpr DWORD kScreenWaitMs = 30000;
+
+}  // namespace
+
+ScreenLock::ScreenLock() : mutex_(CreateMutexA(nullptr, FALSE, "testkit-screen-capture")) {
+  if (mutex_ && WaitForSingleObject(mutex_, kScreenWaitMs) == WAIT_TIMEOUT) {
+    CloseHandle(mutex_);  // go on without it rather than hang a test
+    mutex_ = nullptr;
+  }
+}
+
+ScreenLock::~ScreenLock() {
+  if (!mutex_) return;
+  ReleaseMutex(mutex_);
+  CloseHandle(mutex_);
+}
+
+namespace {
+
 // Copies a screen rectangle into a top-down 32-bit DIB.
 bool grab(const RECT& r, std::vector<DWORD>& bgra, int& w, int& h) {
   w = r.right - r.left;
@@ -40,10 +59,11 @@ bool grab(const RECT& r, std::vector<DWORD>& bgra, int& w, int& h) {
 // Holds the machine-wide capture lock and raises the window for the capture.
 class RaisedWindow {
  public:
-  explicit RaisedWindow(HWND hwnd) : lock_(CreateMutexA(nullptr, FALSE, "testkit-screen-capture")) {
-    if (lock_) WaitForSingleObject(lock_, 30000);
+  explicit RaisedWindow(HWND hwnd) {
     top_ = GetAncestor(hwnd, GA_ROOT);
     HWND top = top_;
+    // A window that is topmost of its own (a system-modal box) stays so.
+    was_topmost_ = (GetWindowLongPtrA(top, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
     SetWindowPos(top, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     RedrawWindow(top, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN |
                                             RDW_UPDATENOW);
@@ -52,18 +72,17 @@ class RaisedWindow {
     Sleep(120);  // the window's surface reaches the display asynchronously
   }
   ~RaisedWindow() {
-    SetWindowPos(top_, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-    if (lock_) {
-      ReleaseMutex(lock_);
-      CloseHandle(lock_);
+    if (!was_topmost_) {
+      SetWindowPos(top_, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     }
   }
   RaisedWindow(const RaisedWindow&) = delete;
   RaisedWindow& operator=(const RaisedWindow&) = delete;
 
  private:
-  HANDLE lock_;
+  ScreenLock lock_;
   HWND top_ = nullptr;
+  bool was_topmost_ = false;
 };
 
 }  // namespace
