@@ -56,58 +56,84 @@ bool grab(const RECT& r, std::vector<DWORD>& bgra, int& w, int& h) {
   return ok;
 }
 
-// Holds the machine-wide capture lock and raises the window for the capture.
-class RaisedWindow {
+// The bench's display is wider than any program's windows ever reach: windows
+// open at their template positions or centred on the screen, so the right-hand
+// part of the screen stays empty. A window is captured there: moved into that
+// zone (as a user may drag it), raised, repainted and read until two reads
+// agree, then put back. One capture at a time (ScreenLock), so nothing else
+// stands in the zone.
+constexpr int kZoneLeft = 2600;
+constexpr int kZoneTop = 16;
+
+class WindowInZone {
  public:
-  explicit RaisedWindow(HWND hwnd) {
-    top_ = GetAncestor(hwnd, GA_ROOT);
-    HWND top = top_;
+  explicit WindowInZone(HWND hwnd) : top_(GetAncestor(hwnd, GA_ROOT)) {
+    GetWindowRect(top_, &home_);
     // A window that is topmost of its own (a system-modal box) stays so.
-    was_topmost_ = (GetWindowLongPtrA(top, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
-    SetWindowPos(top, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-    RedrawWindow(top, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN |
-                                            RDW_UPDATENOW);
+    was_topmost_ = (GetWindowLongPtrA(top_, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
+    SetWindowPos(top_, HWND_TOPMOST, kZoneLeft, kZoneTop, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE);
+  }
+  ~WindowInZone() {
+    SetWindowPos(top_, was_topmost_ ? HWND_TOPMOST : HWND_NOTOPMOST, home_.left, home_.top, 0, 0,
+                 SWP_NOSIZE | SWP_NOACTIVATE);
+  }
+  WindowInZone(const WindowInZone&) = delete;
+  WindowInZone& operator=(const WindowInZone&) = delete;
+
+  // Where a rectangle of the window (screen coordinates at home) now stands.
+  RECT moved(RECT r) const {
+    RECT now{};
+    GetWindowRect(top_, &now);
+    OffsetRect(&r, now.left - home_.left, now.top - home_.top);
+    return r;
+  }
+
+  void repaint() const {
+    RedrawWindow(top_, nullptr, nullptr,
+                 RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
     DWORD_PTR ignored;
-    SendMessageTimeoutW(top, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 2000, &ignored);
-    Sleep(120);  // the window's surface reaches the display asynchronously
+    SendMessageTimeoutW(top_, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 2000, &ignored);
+    Sleep(100);  // the window's surface reaches the display asynchronously
   }
-  ~RaisedWindow() {
-    if (!was_topmost_) {
-      SetWindowPos(top_, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-    }
-  }
-  RaisedWindow(const RaisedWindow&) = delete;
-  RaisedWindow& operator=(const RaisedWindow&) = delete;
 
  private:
-  ScreenLock lock_;
-  HWND top_ = nullptr;
+  HWND top_;
+  RECT home_{};
   bool was_topmost_ = false;
 };
+
+// Reads a window's rectangle (screen coordinates) from the capture zone.
+bool grab_window(HWND hwnd, std::vector<DWORD>& bgra, int& w, int& h) {
+  RECT r{};
+  if (!GetWindowRect(hwnd, &r)) return false;
+  ScreenLock lock;
+  WindowInZone zone(hwnd);
+  RECT at = zone.moved(r);
+  std::vector<DWORD> previous;
+  for (int attempt = 0; attempt < 6; ++attempt) {
+    zone.repaint();
+    if (!grab(at, bgra, w, h)) return false;
+    if (attempt > 0 && bgra == previous) break;
+    previous = bgra;
+  }
+  return true;
+}
 
 }  // namespace
 
 Capture capture_window(HWND hwnd) {
   Capture c;
-  RECT r{};
-  if (!GetWindowRect(hwnd, &r)) return {};
-  RaisedWindow raised(hwnd);
   std::vector<DWORD> bgra;
-  if (!grab(r, bgra, c.width, c.height)) return {};
+  if (!grab_window(hwnd, bgra, c.width, c.height)) return {};
   c.pixels.reserve(bgra.size());
   for (DWORD p : bgra) c.pixels.push_back(RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF));
   return c;
 }
 
 std::string save_screenshot(HWND hwnd, const std::string& name) {
-  RECT r{};
-  if (!GetWindowRect(hwnd, &r)) return {};
   std::vector<DWORD> bgra;
   int w = 0, h = 0;
-  {
-    RaisedWindow raised(hwnd);
-    if (!grab(r, bgra, w, h)) return {};
-  }
+  if (!grab_window(hwnd, bgra, w, h)) return {};
   std::string path = artifact_dir() + "\\" + name + ".bmp";
   FILE* f = std::fopen(path.c_str(), "wb");
   if (!f) return {};

@@ -30,8 +30,7 @@ class ScreenLock {
 
 // What the screen shows of a window (its whole rectangle, or one of its child
 // windows'). Tests run side by side and their windows may stand on top of each
-// other, so the window's top-level window is first raised and repainted; one
-// capture at a time across all test processes.
+// other, so the window is read in a part of the screen kept free for captures.
 Capture capture_window(HWND hwnd);
 // Saves what the window shows on the screen as <artifact dir>\<name>.bmp and
 // returns the file's path (empty on failure).
