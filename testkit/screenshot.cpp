@@ -65,6 +65,14 @@ bool grab(const RECT& r, std::vector<DWORD>& bgra, int& w, int& h) {
 constexpr int kZoneLeft = 2600;
 constexpr int kZoneTop = 16;
 
+bool needs_paint(HWND hwnd) {
+  if (GetUpdateRect(hwnd, nullptr, FALSE)) return true;
+  for (HWND c = GetWindow(hwnd, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+    if (IsWindowVisible(c) && needs_paint(c)) return true;
+  }
+  return false;
+}
+
 class WindowInZone {
  public:
   explicit WindowInZone(HWND hwnd) : top_(GetAncestor(hwnd, GA_ROOT)) {
@@ -88,12 +96,15 @@ class WindowInZone {
     return r;
   }
 
+  // Has the window paint itself anew and waits until it has: the update regions
+  // of the window and its controls are empty again.
   void repaint() const {
-    RedrawWindow(top_, nullptr, nullptr,
-                 RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    RedrawWindow(top_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+    DWORD start = GetTickCount();
+    while (needs_paint(top_) && GetTickCount() - start < 3000) Sleep(10);
     DWORD_PTR ignored;
     SendMessageTimeoutW(top_, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 2000, &ignored);
-    Sleep(100);  // the window's surface reaches the display asynchronously
+    Sleep(150);  // the window's surface reaches the display asynchronously
   }
 
  private:
@@ -102,18 +113,24 @@ class WindowInZone {
   bool was_topmost_ = false;
 };
 
-// Reads a window's rectangle (screen coordinates) from the capture zone.
+// Reads a window's rectangle (screen coordinates) from the capture zone. The
+// zone's empty look is read first: a read is taken once it differs from that
+// (the window has reached the display there) and the next read agrees with it.
 bool grab_window(HWND hwnd, std::vector<DWORD>& bgra, int& w, int& h) {
   RECT r{};
   if (!GetWindowRect(hwnd, &r)) return false;
   ScreenLock lock;
+  RECT empty_at = r;
+  OffsetRect(&empty_at, kZoneLeft - r.left, kZoneTop - r.top);
+  std::vector<DWORD> empty;
+  grab(empty_at, empty, w, h);
   WindowInZone zone(hwnd);
   RECT at = zone.moved(r);
   std::vector<DWORD> previous;
-  for (int attempt = 0; attempt < 6; ++attempt) {
+  for (int attempt = 0; attempt < 20; ++attempt) {
     zone.repaint();
     if (!grab(at, bgra, w, h)) return false;
-    if (attempt > 0 && bgra == previous) break;
+    if (bgra != empty && bgra == previous) break;
     previous = bgra;
   }
   return true;
