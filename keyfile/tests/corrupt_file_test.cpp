@@ -1,0 +1,1 @@
+#include "keyfile_test_env.h"
