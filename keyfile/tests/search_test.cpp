@@ -361,8 +361,8 @@ TEST_F(KeyOrderTest, StringKeyWithEarlyNulMatchesOnlyThatPrefix) {
   spec.header.key_length = 6;
   spec.records = {std::string("ab\0\0\0\0=short", 12), std::string("abc\0\0\0=long", 11),
                   std::string("ab    =blank", 12)};
-  make_fixture(spec).write("nul");
-  Handle kf = open_handle("nul", 7);
+  make_fixture(spec).write("early");
+  Handle kf = open_handle("early", 7);
   ASSERT_NE(kf, nullptr);
   // Bytes after the caller's NUL do not count.
   ReadResult r = read_record(*kf, std::string("ab\0xyz", 6), "eq");

@@ -9,8 +9,13 @@ std::filesystem::path test_root() { return QARN_KEYFILE_TEST_ROOT; }
 
 WorkDir::WorkDir(const std::filesystem::path& root, const std::string& name)
     : path_(root / name), previous_(std::filesystem::current_path()) {
-  std::filesystem::remove_all(path_);
+  // Empties the directory rather than removing it: on Windows a directory
+  // that is some process's current one (a death test's parent) stays put.
   std::filesystem::create_directories(path_);
+  for (const auto& entry : std::filesystem::directory_iterator(path_)) {
+    std::error_code ec;
+    std::filesystem::remove_all(entry.path(), ec);
+  }
   std::filesystem::current_path(path_);
 }
 
