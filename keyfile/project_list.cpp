@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "keyfile/errors.h"
+#include "keyfile/format.h"
 #include "keyfile/keyed_file.h"
 #include "keyfile/read.h"
 
@@ -77,7 +78,11 @@ std::array<char, PROJ_NAME_LEN> project_name_key(std::string_view name) {
 }
 
 int find_project(std::string_view path, std::string_view name, ProjectRecord& record) {
-  const auto key = project_name_key(name);
+  // The read takes as many key bytes as the file's header names: a buffer of
+  // the longest key length keeps a foreign header from reading past the name.
+  std::array<char, MAX_KEY_LEN + 1> key{};
+  const auto name_key = project_name_key(name);
+  std::copy(name_key.begin(), name_key.end(), key.begin());
   KeyedFilePtr kf(open_keyed_file(path, PROJ_SIGNATURE, OPEN_READ_ONLY));
   if (!kf) return 0;
   int32_t length = 0;
