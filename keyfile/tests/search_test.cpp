@@ -203,20 +203,25 @@ TEST_P(SearchTest, SequentialScanVisitsEveryKeyOnceInOrder) {
   EXPECT_EQ(read_record(*kf, "", nullptr).code, KF_ERR_OTHER);
 }
 
+// A read gave the wanted record, or, when there is none, the miss code both
+// as its result and in kf_last_error.
+void expect_read(const ReadResult& r, const std::optional<std::string>& want, int32_t miss,
+                 const std::string& probe) {
+  if (want) {
+    EXPECT_EQ(r.code, 1) << ::testing::PrintToString(probe);
+    EXPECT_EQ(r.record, *want);
+  } else {
+    EXPECT_EQ(r.code, miss) << ::testing::PrintToString(probe);
+    EXPECT_EQ(kf_last_error, miss);
+  }
+}
+
 TEST_P(SearchTest, EqualFindsEveryKeyAndOnlyThose) {
   Handle kf = open();
   ASSERT_NE(kf, nullptr);
   for (const auto& p : all_probes()) {
     kf_last_error = 0;
-    const ReadResult r = read_record(*kf, caller_key(p), "eq");
-    const auto want = equal(p);
-    if (want) {
-      EXPECT_EQ(r.code, 1);
-      EXPECT_EQ(r.record, *want);
-    } else {
-      EXPECT_EQ(r.code, KF_ERR_NOT_FOUND);
-      EXPECT_EQ(kf_last_error, KF_ERR_NOT_FOUND);
-    }
+    expect_read(read_record(*kf, caller_key(p), "eq"), equal(p), KF_ERR_NOT_FOUND, p);
   }
 }
 
@@ -225,24 +230,9 @@ TEST_P(SearchTest, GreaterAndGreaterOrEqual) {
   ASSERT_NE(kf, nullptr);
   for (const auto& p : all_probes()) {
     const auto above = greater(p);
-    const ReadResult gt = read_record(*kf, caller_key(p), "gt");
-    if (above) {
-      EXPECT_EQ(gt.code, 1);
-      EXPECT_EQ(gt.record, *above);
-    } else {
-      EXPECT_EQ(gt.code, KF_ERR_OTHER);
-      EXPECT_EQ(kf_last_error, KF_ERR_OTHER);
-    }
+    expect_read(read_record(*kf, caller_key(p), "gt"), above, KF_ERR_OTHER, p);
     const auto same = equal(p);
-    const ReadResult ge = read_record(*kf, caller_key(p), "ge");
-    const auto want = same ? same : above;
-    if (want) {
-      EXPECT_EQ(ge.code, 1);
-      EXPECT_EQ(ge.record, *want);
-    } else {
-      EXPECT_EQ(ge.code, KF_ERR_OTHER);
-      EXPECT_EQ(kf_last_error, KF_ERR_OTHER);
-    }
+    expect_read(read_record(*kf, caller_key(p), "ge"), same ? same : above, KF_ERR_OTHER, p);
   }
 }
 
