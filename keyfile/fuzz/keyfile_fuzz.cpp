@@ -66,7 +66,9 @@ void look_up(KeyedFile& kf, const uint8_t* data, size_t size) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  char dir[] = "/tmp/keyfile-fuzz-XXXXXX";
+  // Short relative names pass the 14-character rule: work in a directory of
+  // our own below the current one (libFuzzer's -jobs logs land there too).
+  char dir[] = "fuzz-work-XXXXXX";
   if (mkdtemp(dir) == nullptr || chdir(dir) != 0) std::abort();
   // dump_node prints; keep libFuzzer's output readable.
   if (std::freopen("/dev/null", "w", stdout) == nullptr) std::abort();
