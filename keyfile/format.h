@@ -46,6 +46,22 @@ inline constexpr int32_t NODE_KEY_SLOTS = 40;
 using KeySlot = std::array<unsigned char, KEY_SLOT_SIZE>;
 using NodeImage = std::array<unsigned char, NODE_SIZE>;
 
+// The eleven header words; words 36 and 40 are the root pair.
+struct KeyedFileHeader {
+  int32_t signature = 0;
+  int32_t key_type = 0;
+  int32_t key_offset = 0;
+  int32_t key_length = 0;
+  int32_t record_count = 0;
+  int32_t capacity = 0;
+  int32_t growth = 0;
+  int32_t next_unused_node = 0;
+  int32_t node_area_end = 0;
+  int32_t root_offset = NO_OFFSET;
+  int32_t free_list_head = NO_OFFSET;
+};
+using HeaderImage = std::array<unsigned char, HEADER_SIZE>;
+
 struct BtreeNode {
   int32_t key_count = 0;
   std::array<int32_t, MAX_KEYS> record_offsets{};
@@ -69,6 +85,9 @@ constexpr int64_t node_area_end_for(int32_t capacity) {
 
 int32_t get_le32(const unsigned char* p);
 void put_le32(unsigned char* p, int32_t value);
+
+HeaderImage encode_header(const KeyedFileHeader& header);
+KeyedFileHeader decode_header(const HeaderImage& image);
 
 NodeImage encode_node(const BtreeNode& node);
 BtreeNode decode_node(const NodeImage& image);

@@ -1,7 +1,5 @@
 #include "keyfile/keyed_file.h"
 
-#include <array>
-
 #include "keyfile/errors.h"
 #include "keyfile/file_io.h"
 #include "keyfile/keys.h"
@@ -17,13 +15,21 @@ KeyedFile* refuse(int32_t code) {
   return nullptr;
 }
 
-// Header words 4 to 32 as the handle holds them.
-std::array<unsigned char, 32> header_tail(const KeyedFile& kf) {
-  std::array<unsigned char, 32> b{};
-  const int32_t words[] = {kf.key_type,  kf.key_offset, kf.key_length,       kf.record_count,
-                           kf.capacity,  kf.growth,     kf.next_unused_node, kf.node_area_end};
-  for (int i = 0; i < 8; ++i) put_le32(&b[4 * i], words[i]);
-  return b;
+// The header as the handle holds it.
+HeaderImage header_image(const KeyedFile& kf, int32_t signature) {
+  KeyedFileHeader h;
+  h.signature = signature;
+  h.key_type = kf.key_type;
+  h.key_offset = kf.key_offset;
+  h.key_length = kf.key_length;
+  h.record_count = kf.record_count;
+  h.capacity = kf.capacity;
+  h.growth = kf.growth;
+  h.next_unused_node = kf.next_unused_node;
+  h.node_area_end = kf.node_area_end;
+  h.root_offset = kf.root_offset;
+  h.free_list_head = kf.free_list_head;
+  return encode_header(h);
 }
 
 void discard(KeyedFile* kf) {
@@ -63,14 +69,13 @@ KeyedFile* create_keyed_file(std::string_view path, int32_t signature, int32_t k
 
   // The words up to the root pair; next never-used node and end of node area
   // are still 0 here and reach the file at close (or the first allocation).
-  const auto tail = header_tail(*kf);
+  const HeaderImage header = header_image(*kf, signature);
   seek_fd(fd, 0, OS_SEEK_START);
-  write_word(fd, signature);
-  write_all(fd, tail.data(), 12);
+  write_all(fd, header.data(), HDR_RECORD_COUNT);
   kf->record_count_pos = HDR_RECORD_COUNT;
-  write_all(fd, tail.data() + 12, 12);
+  write_all(fd, header.data() + HDR_RECORD_COUNT, HDR_NEXT_UNUSED_NODE - HDR_RECORD_COUNT);
   kf->next_node_pos = HDR_NEXT_UNUSED_NODE;
-  write_all(fd, tail.data() + 24, 8);
+  write_all(fd, header.data() + HDR_NEXT_UNUSED_NODE, HDR_ROOT_OFFSET - HDR_NEXT_UNUSED_NODE);
   kf->root_pair_pos = HDR_ROOT_OFFSET;
   if (write_root_pair(*kf) != 1) {
     kf_last_error = kf->error;
@@ -100,11 +105,11 @@ KeyedFile* open_keyed_file(std::string_view path, int32_t signature, int32_t mod
   kf->writable = mode == OPEN_UPDATE ? 1 : 0;
   kf->descriptor = fd;
 
-  std::array<unsigned char, HEADER_SIZE> header{};
-  const int got = seek_exact(fd, 0) ? read_up_to(fd, header.data(), HEADER_SIZE) : -1;
-  const auto word = [&](int32_t offset) { return get_le32(&header[offset]); };
+  HeaderImage image{};
+  const int got = seek_exact(fd, 0) ? read_up_to(fd, image.data(), HEADER_SIZE) : -1;
+  const KeyedFileHeader h = decode_header(image);
   int32_t refusal = 0;
-  if (got >= 4 && word(HDR_SIGNATURE) != signature) {
+  if (got >= 4 && h.signature != signature) {
     refusal = KF_ERR_SIGNATURE;
   } else if (got < HEADER_SIZE) {
     refusal = KF_ERR_READ;  // too short to hold a header
@@ -113,16 +118,16 @@ KeyedFile* open_keyed_file(std::string_view path, int32_t signature, int32_t mod
     discard(kf);
     return refuse(refusal);
   }
-  kf->key_type = word(HDR_KEY_TYPE);
-  kf->key_offset = word(HDR_KEY_OFFSET);
-  kf->key_length = word(HDR_KEY_LENGTH);
+  kf->key_type = h.key_type;
+  kf->key_offset = h.key_offset;
+  kf->key_length = h.key_length;
   kf->record_count_pos = HDR_RECORD_COUNT;
-  kf->record_count = word(HDR_RECORD_COUNT);
-  kf->capacity = word(HDR_CAPACITY);
-  kf->growth = word(HDR_GROWTH);
+  kf->record_count = h.record_count;
+  kf->capacity = h.capacity;
+  kf->growth = h.growth;
   kf->next_node_pos = HDR_NEXT_UNUSED_NODE;
-  kf->next_unused_node = word(HDR_NEXT_UNUSED_NODE);
-  kf->node_area_end = word(HDR_NODE_AREA_END);
+  kf->next_unused_node = h.next_unused_node;
+  kf->node_area_end = h.node_area_end;
   kf->root_pair_pos = HDR_ROOT_OFFSET;
   // String keys are held in 51-byte slots: a key length outside 0 to 50
   // cannot come from a sound file.
@@ -147,9 +152,10 @@ int close_keyed_file(KeyedFile* kf) {
     return KF_ERR_OTHER;
   }
   if (kf->writable) {
-    const auto tail = header_tail(*kf);
+    // Words 4 to 32; the signature is not rewritten.
+    const HeaderImage header = header_image(*kf, 0);
     seek_fd(kf->descriptor, HDR_KEY_TYPE, OS_SEEK_START);
-    write_all(kf->descriptor, tail.data(), static_cast<int>(tail.size()));
+    write_all(kf->descriptor, header.data() + HDR_KEY_TYPE, HDR_ROOT_OFFSET - HDR_KEY_TYPE);
     if (write_root_pair(*kf) != 1) {
       kf_last_error = KF_ERR_OTHER;
       return KF_ERR_OTHER;

@@ -99,7 +99,7 @@ Family string_family(int levels) {
   }
   const std::vector<std::string> probes = {
       "a", "abca", "abcdefghijkk", "\xe9", "\xfe", "~", "zzzz", "", "k0",
-      "           ", "            \x01", std::string("ab\0xyz", 6)};
+      "           ", "            \x01", std::string("ab\0xyz", 6), "\xff\xff\xff"};
   for (const auto& p : probes) f.probes.push_back(str_key(p, len));
   f.shape = {levels, 4};
   return f;
