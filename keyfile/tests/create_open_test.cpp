@@ -250,6 +250,21 @@ TEST_F(CreateOpenTest, ClosingUnchangedFilesKeepsEveryByte) {
   }
 }
 
+TEST_F(CreateOpenTest, TemporaryNamesAreUnused) {
+  const auto first = make_temp_name("t_XXXXXX");
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first->size(), 8u);
+  EXPECT_EQ(first->substr(0, 2), "t_");
+  EXPECT_EQ(first->find('X'), std::string::npos);
+  write_bytes(*first, "taken");
+  const auto second = make_temp_name("t_XXXXXX");
+  ASSERT_TRUE(second);
+  EXPECT_NE(*second, *first);
+  EXPECT_NE(check_access(*second, 0), 0);
+  EXPECT_FALSE(make_temp_name("t_XXXXX."));
+  EXPECT_FALSE(make_temp_name("XXX"));
+}
+
 TEST_F(CreateOpenTest, CloseOfNothingIsRefused) {
   EXPECT_EQ(close_keyed_file(nullptr), KF_ERR_OTHER);
   EXPECT_EQ(kf_last_error, KF_ERR_OTHER);
