@@ -16,9 +16,7 @@
 namespace {
 
 using spoolsend_test::QueueTest;
-using spoolsend_test::spoolsend_command;
 using spoolsend_test::system_error_box;
-using testkit::Process;
 
 bool is_raw(const std::string& flag) { return flag == "-a" || flag == "-p"; }
 
@@ -55,8 +53,8 @@ TEST_P(SpoolsendUnknownQueue, ShowsTheSystemErrorBoxAndPrintsNothing) {
     EXPECT_EQ(code, static_cast<DWORD>(ERROR_INVALID_PRINTER_NAME));
   }
   // In "-f" the queue's context comes first: no font dialog is shown.
-  Process p(spoolsend_command(flag + " NoSuchQueue a.txt"), spoolsend_test::in_dir(dir));
-  spoolsend_test::expect_box_then_exit(p, system_error_box(code));
+  spoolsend_test::run_expecting_box(flag + " NoSuchQueue a.txt", spoolsend_test::in_dir(dir),
+                                    system_error_box(code));
 }
 
 INSTANTIATE_TEST_SUITE_P(Flags, SpoolsendUnknownQueue, ::testing::Values("-a", "-p", "-d", "-f"),
@@ -76,8 +74,7 @@ TEST_P(SpoolsendFirstFailure, StopsTheRunAndWhatWasSentStaysSent) {
   ASSERT_EQ(OpenFile((dir_ + "\\folder").c_str(), &info, OF_READ), HFILE_ERROR);
   DWORD code = GetLastError();
 
-  auto p = start(flag + " QUEUE a.txt folder b.txt");
-  spoolsend_test::expect_box_then_exit(*p, system_error_box(code));
+  run_expecting_box(flag + " QUEUE a.txt folder b.txt", system_error_box(code));
 
   auto jobs = queue_->job_files();
   ASSERT_EQ(jobs.size(), 1u) << "only the file before the directory was sent";
@@ -138,8 +135,7 @@ TEST_P(SpoolsendFailedJobEnd, ShowsTheSystemErrorBoxAndStops) {
   DWORD code = job_end_error(flag, queue_->name());
   testkit::remove_tree(output_file());
 
-  auto p = start(flag + " QUEUE a.txt b.txt");
-  spoolsend_test::expect_box_then_exit(*p, system_error_box(code));
+  run_expecting_box(flag + " QUEUE a.txt b.txt", system_error_box(code));
   std::string output = testkit::read_file(output_file());
   if (is_raw(flag)) {
     EXPECT_EQ(output, "first\r\n") << "the second file is not sent";

@@ -9,10 +9,13 @@
 #include <thread>
 
 #include "spoolsend/tests/spoolsend_run.h"
+#include "testkit/screenshot.h"
 
 namespace {
 
 void expect_report(DWORD code, const std::string& text) {
+  // The box is system-modal: it stands above other tests' windows.
+  testkit::ScreenLock screen;
   std::thread reporter([code] {
     SetLastError(code);
     report_system_error();

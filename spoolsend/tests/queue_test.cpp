@@ -31,17 +31,25 @@ void QueueTest::write(const std::string& name, std::string_view bytes) const {
   testkit::write_file(dir_ + "\\" + name, bytes);
 }
 
-std::unique_ptr<testkit::Process> QueueTest::start(const std::string& tail) const {
+std::string QueueTest::with_queue(const std::string& tail) const {
   std::string line = tail;
   if (size_t at = line.find("QUEUE"); at != std::string::npos) {
     line.replace(at, 5, queue_->name());
   }
-  return std::make_unique<testkit::Process>(spoolsend_command(line), in_dir(dir_));
+  return line;
+}
+
+std::unique_ptr<testkit::Process> QueueTest::start(const std::string& tail) const {
+  return std::make_unique<testkit::Process>(spoolsend_command(with_queue(tail)), in_dir(dir_));
 }
 
 void QueueTest::run_quietly(const std::string& tail) const {
   auto spoolsend = start(tail);
   expect_quiet_exit(*spoolsend);
+}
+
+void QueueTest::run_expecting_box(const std::string& tail, const ExpectedBox& expected) const {
+  spoolsend_test::run_expecting_box(with_queue(tail), in_dir(dir_), expected);
 }
 
 }  // namespace spoolsend_test

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "spoolsend/tests/print_queue.h"
+#include "spoolsend/tests/spoolsend_run.h"
 #include "testkit/process.h"
 
 namespace spoolsend_test {
@@ -26,9 +27,14 @@ class QueueTest : public ::testing::Test {
   std::unique_ptr<testkit::Process> start(const std::string& tail) const;
   // start(), then checks that spoolsend ends by itself with exit code 0.
   void run_quietly(const std::string& tail) const;
+  // Runs spoolsend so, checks the one box it shows and that it then ends with 0.
+  void run_expecting_box(const std::string& tail, const ExpectedBox& expected) const;
 
   std::string dir_;
   std::unique_ptr<PrintQueue> queue_;
+
+ private:
+  std::string with_queue(const std::string& tail) const;
 };
 
 }  // namespace spoolsend_test

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "testkit/paths.h"
+#include "testkit/screenshot.h"
 
 namespace spoolsend_test {
 
@@ -62,7 +65,11 @@ void expect_box(DWORD pid, const ExpectedBox& expected) {
   EXPECT_TRUE(ui::answer(box, IDOK));
 }
 
-void expect_box_then_exit(testkit::Process& spoolsend, const ExpectedBox& expected) {
+void run_expecting_box(std::string_view tail, const testkit::LaunchOptions& options,
+                       const ExpectedBox& expected) {
+  std::optional<testkit::ScreenLock> screen;
+  if (expected.system_modal) screen.emplace();
+  testkit::Process spoolsend(spoolsend_command(tail), options);
   ASSERT_TRUE(spoolsend.started()) << spoolsend.start_error();
   expect_box(spoolsend.pid(), expected);
   if (::testing::Test::HasFatalFailure()) return;

@@ -29,8 +29,11 @@ struct ExpectedBox {
 // OK button and the modality, and presses OK.
 void expect_box(DWORD pid, const ExpectedBox& expected);
 
-// expect_box, then checks that spoolsend ends with exit code 0.
-void expect_box_then_exit(testkit::Process& spoolsend, const ExpectedBox& expected);
+// Runs spoolsend with this command tail, checks the box it shows (expect_box)
+// and that it then ends with exit code 0. A system-modal box stands above the
+// windows of other tests, so the screen is held (testkit::ScreenLock) meanwhile.
+void run_expecting_box(std::string_view tail, const testkit::LaunchOptions& options,
+                       const ExpectedBox& expected);
 
 // Checks that spoolsend ends by itself (showing nothing) with exit code 0.
 void expect_quiet_exit(testkit::Process& spoolsend);

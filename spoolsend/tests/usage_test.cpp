@@ -10,7 +10,7 @@
 namespace {
 
 using spoolsend_test::ExpectedBox;
-using spoolsend_test::expect_box_then_exit;
+using spoolsend_test::run_expecting_box;
 using spoolsend_test::spoolsend_command;
 using testkit::Process;
 namespace ui = testkit::ui;
@@ -35,8 +35,8 @@ std::string case_name(const ::testing::TestParamInfo<TailCase>& info) { return i
 class SpoolsendHelpSwitch : public ::testing::TestWithParam<TailCase> {};
 
 TEST_P(SpoolsendHelpSwitch, ShowsTheUsageBox) {
-  Process p(spoolsend_command(GetParam().tail));
-  expect_box_then_exit(p, {std::string("spoolsend is a utility used for printing PostScript or "
+  run_expecting_box(GetParam().tail, {},
+                    {std::string("spoolsend is a utility used for printing PostScript or "
                                        "ASCII files.\n\n") +
                                kArguments + "  " + kFlag,
                            ui::Icon::information, false});
@@ -51,8 +51,7 @@ INSTANTIATE_TEST_SUITE_P(Words, SpoolsendHelpSwitch,
 class SpoolsendTooFewArguments : public ::testing::TestWithParam<TailCase> {};
 
 TEST_P(SpoolsendTooFewArguments, ShowsTheArgumentsMessage) {
-  Process p(spoolsend_command(GetParam().tail));
-  expect_box_then_exit(p, stop_box(kArguments));
+  run_expecting_box(GetParam().tail, {}, stop_box(kArguments));
 }
 
 INSTANTIATE_TEST_SUITE_P(Tails, SpoolsendTooFewArguments,
@@ -66,8 +65,7 @@ INSTANTIATE_TEST_SUITE_P(Tails, SpoolsendTooFewArguments,
 class SpoolsendUnknownFlag : public ::testing::TestWithParam<TailCase> {};
 
 TEST_P(SpoolsendUnknownFlag, ShowsTheFlagMessage) {
-  Process p(spoolsend_command(GetParam().tail));
-  expect_box_then_exit(p, stop_box(kFlag));
+  run_expecting_box(GetParam().tail, {}, stop_box(kFlag));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -85,9 +83,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(SpoolsendFieldLimits, QueueNameOfEightyCharactersIsRefused) {
   std::string dir = testkit::fresh_dir();
   testkit::write_file(dir + "\\a.txt", "text\r\n");
-  Process p(spoolsend_command("-a " + std::string(80, 'Q') + " a.txt"),
-            spoolsend_test::in_dir(dir));
-  expect_box_then_exit(p, stop_box("The printer queue name is longer than 79 characters."));
+  run_expecting_box("-a " + std::string(80, 'Q') + " a.txt", spoolsend_test::in_dir(dir),
+                    stop_box("The printer queue name is longer than 79 characters."));
 }
 
 // The system's existence test takes no name this long, so such a word names
@@ -107,8 +104,8 @@ TEST(SpoolsendFieldLimits, AHundredAndFirstExistingFileIsRefused) {
     testkit::write_file(dir + "\\" + name, "x");
     names += " " + name;
   }
-  Process p(spoolsend_command("-a SomeQueue" + names), spoolsend_test::in_dir(dir));
-  expect_box_then_exit(p, stop_box("spoolsend prints at most 100 files at a time."));
+  run_expecting_box("-a SomeQueue" + names, spoolsend_test::in_dir(dir),
+                    stop_box("spoolsend prints at most 100 files at a time."));
 }
 
 }  // namespace
