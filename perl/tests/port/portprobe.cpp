@@ -14,12 +14,20 @@
 
 #include "platform.h"
 
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
+
 namespace {
 char** argv = nullptr;  // lives as long as the process, as the interpreter's does
 }
 
 int main() {
   harness::install();
+#ifdef _WIN32
+  _setmode(_fileno(stdout), _O_BINARY);  // lines end in LF, as the tests expect
+#endif
   int argc = 0;
   nt_setargv(&argc, &argv);
   std::string mode = argc > 1 ? argv[1] : "";

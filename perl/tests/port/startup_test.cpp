@@ -13,6 +13,11 @@
 
 namespace {
 
+[[maybe_unused]] std::string lower(std::string s) {
+  for (char& c : s) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  return s;
+}
+
 TEST(EScript, TheLinesGoToANewFileInTheTemporaryDirectory) {
   std::string dir = testenv::fresh_dir();
   testenv::set_env("TMP", dir.c_str());
@@ -46,7 +51,10 @@ TEST(ScriptSearch, FirstReadableCandidateOnThePath) {
   EXPECT_EQ(std::string(found), two + "/tool.pl");
 
   // a directory that ends in a backslash gets no slash after it
-  testenv::write_file(testenv::join(two, "x\\tool2.pl"), "1;");
+#ifdef _WIN32
+  testenv::make_dir(testenv::join(two, "x"));
+#endif
+  testenv::write_file(two + testenv::kSeparator + "x\\tool2.pl", "1;");
   std::string with_backslash = two + "/x\\";
   EXPECT_TRUE(find_script_on_path("tool2.pl", with_backslash.c_str(), found, sizeof found));
   EXPECT_EQ(std::string(found), with_backslash + "tool2.pl");
@@ -76,7 +84,8 @@ TEST(SetArgv, WordsOfTheProcessCommandLine) {
       {"portprobe \"two\nlines\" \t ", "[portprobe]\n[two\\nlines]\n"},
       {"portprobe '" + testenv::join(dir, "*.PL") + "' *.xyz", "[portprobe]\n[" + testenv::join(dir, "*.PL") + "]\n[*.xyz]\n"},
 #ifdef _WIN32
-      {"portprobe " + testenv::join(dir, "*.PL"), "[portprobe]\n[" + testenv::join(dir, "one.pl") + "]\n"},
+      // the whole word is lower-cased, prefix included
+      {"portprobe " + testenv::join(dir, "*.PL"), "[portprobe]\n[" + lower(testenv::join(dir, "one.pl")) + "]\n"},
 #else
       {"portprobe " + testenv::join(dir, "*.PL"), "[portprobe]\n[" + testenv::join(dir, "one.PL") + "]\n"},
 #endif

@@ -12,6 +12,7 @@
 #include <windows.h>
 
 #include "testkit/files.h"
+#include "testkit/paths.h"
 #include "testkit/process.h"
 #else
 #include <fcntl.h>
@@ -79,9 +80,9 @@ void set_env(const std::string& name, const char* value) {
 
 #ifdef _WIN32
 
-std::string fresh_dir() {
+std::string fresh_dir(const std::string& suffix) {
   CreateDirectoryA("C:\\Temp", nullptr);
-  std::string dir = "C:\\Temp\\perlport-" + test_name();
+  std::string dir = "C:\\Temp\\perlport-" + test_name() + suffix;
   testkit::remove_tree(dir);
   testkit::make_dirs(dir);
   return dir;
@@ -94,7 +95,7 @@ void change_dir(const std::string& path) { ASSERT_TRUE(SetCurrentDirectoryA(path
 void reset_parameters_key() { RegDeleteKeyA(HKEY_LOCAL_MACHINE, kParametersKey); }
 
 std::string run_child(const std::string&, const std::string& command_line, int* exit_code) {
-  std::string out = join(fresh_dir(), "child-output.txt");
+  std::string out = join(fresh_dir("-child"), "child-output.txt");
   testkit::LaunchOptions options;
   options.stdout_file = out;
   auto code = testkit::run(command_line, options);
@@ -107,8 +108,8 @@ std::string probe_path() { return testkit::bin_path("portprobe.exe"); }
 
 #else
 
-std::string fresh_dir() {
-  std::string pattern = "/tmp/perlport-" + test_name() + "-XXXXXX";
+std::string fresh_dir(const std::string& suffix) {
+  std::string pattern = "/tmp/perlport-" + test_name() + suffix + "-XXXXXX";
   if (!mkdtemp(pattern.data())) ADD_FAILURE() << "mkdtemp";
   return pattern;
 }
@@ -122,7 +123,7 @@ void reset_parameters_key() { set_env("NTLAYER_REGISTRY", fresh_dir().c_str()); 
 std::string run_child(const std::string& program, const std::string& command_line, int* exit_code) {
   // The stand-in hands the exact command line to a child of ours.
   set_env("NTLAYER_COMMAND_LINE", (std::to_string(getpid()) + ":" + command_line).c_str());
-  std::string out = join(fresh_dir(), "child-output.txt");
+  std::string out = join(fresh_dir("-child"), "child-output.txt");
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);

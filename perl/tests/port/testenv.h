@@ -11,8 +11,9 @@ namespace testenv {
 extern const char kSeparator;
 std::string join(const std::string& dir, const std::string& name);
 
-// A new empty directory for the running test (C:\Temp\... under Windows).
-std::string fresh_dir();
+// A new empty directory for the running test (C:\Temp\... under Windows); a
+// suffix tells apart several of one test.
+std::string fresh_dir(const std::string& suffix = "");
 void write_file(const std::string& path, const std::string& bytes);
 std::string read_file(const std::string& path);
 void make_dir(const std::string& path);
