@@ -155,8 +155,10 @@ int main(int argc, char** argv, char** env) {
   my_perl = perl_alloc();
   perl_construct(my_perl);
   PL_exit_flags |= PERL_EXIT_DESTRUCT_END;
-  // As in the core's debugging builds: how much the interpreter frees at the
-  // end (the tests ask for everything, so that a leak of ours shows).
+  // The process ends anyway: nothing need be freed one by one, as in the core's
+  // own perl. PERL_DESTRUCT_LEVEL asks for more, as in its debugging builds
+  // (the tests ask for everything, so that a leak of ours shows).
+  PL_perl_destruct_level = 0;
   if (const char* level = std::getenv("PERL_DESTRUCT_LEVEL")) PL_perl_destruct_level = std::atoi(level);
   install_interp_services(perl_interp_services());
   install_op_replacements();
