@@ -2,7 +2,7 @@
 // build: our own declarations, with the names, types and numbers of the Windows
 // interface, served by the stand-in layer in standins/ntlayer/src.
 //
-// What stands behind each call (see README in this folder for the whole story):
+// What stands behind each call (README.md in this folder tells it call by call):
 // the host's files, user and host names, a registry kept in files under the
 // directory that NTLAYER_REGISTRY names, and a message table of our own wording.
 // Every call leaves the run time's errno as it found it, as Windows calls do.
