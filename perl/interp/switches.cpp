@@ -18,28 +18,24 @@ StartupPlan plan_startup(int argc, char** argv) {
     ++i;
     if (std::strcmp(word, "--") == 0) break;
     const char* s = word + 1;
+    // A switch's argument: the rest of its word, else the next word.
+    auto argument = [&]() -> const char* {
+      const char* rest = s;
+      s = "";
+      return *rest ? rest : i < argc ? argv[i++] : nullptr;
+    };
     while (*s) {
       char c = *s++;
       switch (c) {
         case 'e':
-        case 'E': {
-          const char* code = *s ? s : i < argc ? argv[i++] : nullptr;
-          if (!code) {
-            plan.error = "No code specified for -e.\n";
-            return plan;
-          }
-          plan.e_lines.emplace_back(code);
-          s = "";
-          break;
-        }
+        case 'E':
         case 'I': {
-          const char* dir = *s ? s : i < argc ? argv[i++] : nullptr;
-          if (!dir) {
-            plan.error = "No directory specified for -I";
+          const char* text = argument();
+          if (!text) {
+            plan.error = c == 'I' ? "No directory specified for -I" : "No code specified for -e.\n";
             return plan;
           }
-          plan.include_dirs.emplace_back(dir);
-          s = "";
+          (c == 'I' ? plan.include_dirs : plan.e_lines).emplace_back(text);
           break;
         }
         case 'S': plan.search_path = true; break;

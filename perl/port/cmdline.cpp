@@ -109,16 +109,18 @@ arg_word* new_arg_word(char* text, int32_t length, uint32_t flags) {
   return word;
 }
 
-void append_arg_word(arg_word* word) {
-  word->prev = tail;
+void chain_arg_word(arg_word** first, arg_word** last, arg_word* word) {
+  word->prev = *last;
   word->next = nullptr;
-  if (tail) {
-    tail->next = word;
+  if (*last) {
+    (*last)->next = word;
   } else {
-    head = word;
+    *first = word;
   }
-  tail = word;
+  *last = word;
 }
+
+void append_arg_word(arg_word* word) { chain_arg_word(&head, &tail, word); }
 
 void replace_arg_word(arg_word* old, arg_word* first, arg_word* last) {
   first->prev = old->prev;

@@ -64,14 +64,7 @@ void expand_wildcard(arg_word* word) {
   arg_word* first = nullptr;
   arg_word* last = nullptr;
   do {
-    arg_word* w = word_for_entry(prefix, prefix_len, entry.cFileName, keep_case);
-    w->prev = last;
-    if (last) {
-      last->next = w;
-    } else {
-      first = w;
-    }
-    last = w;
+    chain_arg_word(&first, &last, word_for_entry(prefix, prefix_len, entry.cFileName, keep_case));
   } while (FindNextFileA(search, &entry));
   FindClose(search);
   replace_arg_word(word, first, last);

@@ -58,6 +58,14 @@ LSTATUS resolve(HKEY key, std::string* dir, REGSAM* access) {
   return ERROR_SUCCESS;
 }
 
+// The key a handle names, when the handle carries the right asked for.
+LSTATUS key_with_right(HKEY key, REGSAM right, std::string* dir) {
+  REGSAM rights = 0;
+  LSTATUS status = resolve(key, dir, &rights);
+  if (status == ERROR_SUCCESS && right && !(rights & right)) status = ERROR_ACCESS_DENIED;
+  return status;
+}
+
 HKEY new_handle(const std::string& dir, REGSAM access) {
   std::lock_guard<std::mutex> hold(table_lock);
   size_t index = 0;
@@ -91,6 +99,20 @@ bool make_directories(const std::string& path) {
   size_t slash = path.rfind('/');
   if (slash != std::string::npos && slash > 0 && !make_directories(path.substr(0, slash))) return false;
   return mkdir(path.c_str(), 0755) == 0 || (errno == EEXIST && reg::is_directory(path));
+}
+
+// The existing key at `subkey` below the key `dir`.
+LSTATUS find_path(std::string dir, LPCSTR subkey, std::string* found) {
+  std::vector<std::string> parts;
+  LSTATUS status = split_path(subkey, &parts);
+  if (status != ERROR_SUCCESS) return status;
+  if (dir.empty()) return ERROR_FILE_NOT_FOUND;
+  for (const std::string& part : parts) {
+    dir = reg::find_subkey(dir, part);
+    if (dir.empty()) return ERROR_FILE_NOT_FOUND;
+  }
+  *found = dir;
+  return ERROR_SUCCESS;
 }
 
 // A value name as the registry compares it.
@@ -139,24 +161,44 @@ FILETIME key_time(const std::string& dir) {
   return ntlayer::file_time_from_unix(s, ns);
 }
 
+// The values of the key a handle names, for a handle that may read them.
+LSTATUS readable_values(HKEY key, std::string* dir, std::vector<reg::Value>* values) {
+  LSTATUS status = key_with_right(key, KEY_QUERY_VALUE, dir);
+  return status == ERROR_SUCCESS ? read_values(*dir, values) : status;
+}
+
+// The stand-in keeps no key classes: every class reads as the empty text.
+LSTATUS empty_class(LPSTR key_class, LPDWORD class_size) {
+  if (!key_class || !class_size) return ERROR_SUCCESS;
+  if (*class_size < 1) return ERROR_MORE_DATA;
+  key_class[0] = '\0';
+  *class_size = 0;
+  return ERROR_SUCCESS;
+}
+
+// Reads the key's values under its lock, lets `change` edit them, and writes
+// them back when it returns ERROR_SUCCESS.
+template <typename F>
+LSTATUS change_values(const std::string& dir, F&& change) {
+  reg::KeyLock lock(dir, true);
+  std::vector<reg::Value> values;
+  DWORD error = ERROR_SUCCESS;
+  if (!reg::read_values(dir, &values, &error)) return error;
+  LSTATUS status = change(values);
+  if (status == ERROR_SUCCESS && !reg::write_values(dir, values, &error)) status = error;
+  return status;
+}
+
 }  // namespace
 
 LSTATUS WINAPI RegOpenKeyExA(HKEY key, LPCSTR subkey, DWORD, REGSAM access, PHKEY result) {
   ntlayer::ErrnoKeeper keep;
   if (!result) return ERROR_INVALID_PARAMETER;
   std::string dir;
-  REGSAM rights = 0;
-  LSTATUS status = resolve(key, &dir, &rights);
-  std::vector<std::string> parts;
-  if (status == ERROR_SUCCESS) status = split_path(subkey, &parts);
-  if (status != ERROR_SUCCESS) return status;
-  if (dir.empty()) return ERROR_FILE_NOT_FOUND;
-  for (const std::string& part : parts) {
-    dir = reg::find_subkey(dir, part);
-    if (dir.empty()) return ERROR_FILE_NOT_FOUND;
-  }
-  *result = new_handle(dir, access);
-  return ERROR_SUCCESS;
+  LSTATUS status = key_with_right(key, 0, &dir);
+  if (status == ERROR_SUCCESS) status = find_path(dir, subkey, &dir);
+  if (status == ERROR_SUCCESS) *result = new_handle(dir, access);
+  return status;
 }
 
 LSTATUS WINAPI RegCreateKeyExA(HKEY key, LPCSTR subkey, DWORD, LPSTR, DWORD, REGSAM access,
@@ -201,25 +243,17 @@ LSTATUS WINAPI RegCloseKey(HKEY key) {
 LSTATUS WINAPI RegFlushKey(HKEY key) {
   ntlayer::ErrnoKeeper keep;
   std::string dir;
-  REGSAM rights = 0;
-  return resolve(key, &dir, &rights);  // every change is on disk when its call returns
+  return key_with_right(key, 0, &dir);  // every change is on disk when its call returns
 }
 
 LSTATUS WINAPI RegDeleteKeyA(HKEY key, LPCSTR subkey) {
   ntlayer::ErrnoKeeper keep;
   if (!subkey) return ERROR_INVALID_PARAMETER;
+  if (!*subkey && is_predefined(key)) return ERROR_ACCESS_DENIED;
   std::string dir;
-  REGSAM rights = 0;
-  LSTATUS status = resolve(key, &dir, &rights);
-  std::vector<std::string> parts;
-  if (status == ERROR_SUCCESS) status = split_path(subkey, &parts);
+  LSTATUS status = key_with_right(key, 0, &dir);
+  if (status == ERROR_SUCCESS) status = find_path(dir, subkey, &dir);
   if (status != ERROR_SUCCESS) return status;
-  if (dir.empty()) return ERROR_FILE_NOT_FOUND;
-  if (parts.empty() && is_predefined(key)) return ERROR_ACCESS_DENIED;
-  for (const std::string& part : parts) {
-    dir = reg::find_subkey(dir, part);
-    if (dir.empty()) return ERROR_FILE_NOT_FOUND;
-  }
   if (!reg::subkey_names(dir).empty()) return ERROR_ACCESS_DENIED;  // only a leaf can go
   reg::KeyLock lock(dir, true);
   if (unlink((dir + "/%values").c_str()) != 0 && errno != ENOENT) return ERROR_ACCESS_DENIED;
@@ -231,12 +265,9 @@ LSTATUS WINAPI RegQueryValueExA(HKEY key, LPCSTR name, LPDWORD, LPDWORD type, LP
                                 LPDWORD size) {
   ntlayer::ErrnoKeeper keep;
   std::string dir;
-  REGSAM rights = 0;
-  LSTATUS status = resolve(key, &dir, &rights);
-  if (status != ERROR_SUCCESS) return status;
-  if (!(rights & KEY_QUERY_VALUE)) return ERROR_ACCESS_DENIED;
   std::vector<reg::Value> values;
-  if ((status = read_values(dir, &values)) != ERROR_SUCCESS) return status;
+  LSTATUS status = readable_values(key, &dir, &values);
+  if (status != ERROR_SUCCESS) return status;
   for (const reg::Value& v : values) {
     if (!same_name(v.name, name)) continue;
     if (type) *type = v.type;
@@ -248,68 +279,52 @@ LSTATUS WINAPI RegQueryValueExA(HKEY key, LPCSTR name, LPDWORD, LPDWORD type, LP
 LSTATUS WINAPI RegSetValueExA(HKEY key, LPCSTR name, DWORD, DWORD type, const BYTE* data, DWORD size) {
   ntlayer::ErrnoKeeper keep;
   std::string dir;
-  REGSAM rights = 0;
-  LSTATUS status = resolve(key, &dir, &rights);
+  LSTATUS status = key_with_right(key, KEY_SET_VALUE, &dir);
   if (status != ERROR_SUCCESS) return status;
-  if (!(rights & KEY_SET_VALUE)) return ERROR_ACCESS_DENIED;
   if (!data && size) return ERROR_NOACCESS;
   if (dir.empty()) return ERROR_REGISTRY_IO_FAILED;
   if (!make_directories(dir)) return ERROR_CANTWRITE;
-  reg::KeyLock lock(dir, true);
-  std::vector<reg::Value> values;
-  DWORD error = ERROR_SUCCESS;
-  if (!reg::read_values(dir, &values, &error)) return error;
   std::string bytes(reinterpret_cast<const char*>(data), size);
-  bool replaced = false;
-  for (reg::Value& v : values) {
-    if (same_name(v.name, name)) {
-      v.type = type;
-      v.data = bytes;
-      replaced = true;
-      break;
+  return change_values(dir, [&](std::vector<reg::Value>& values) {
+    for (reg::Value& v : values) {
+      if (same_name(v.name, name)) {
+        v.type = type;
+        v.data = bytes;
+        return ERROR_SUCCESS;
+      }
     }
-  }
-  if (!replaced) values.push_back(reg::Value{name ? name : "", type, bytes});
-  return reg::write_values(dir, values, &error) ? ERROR_SUCCESS : error;
+    values.push_back(reg::Value{name ? name : "", type, bytes});
+    return ERROR_SUCCESS;
+  });
 }
 
 LSTATUS WINAPI RegDeleteValueA(HKEY key, LPCSTR name) {
   ntlayer::ErrnoKeeper keep;
   std::string dir;
-  REGSAM rights = 0;
-  LSTATUS status = resolve(key, &dir, &rights);
+  LSTATUS status = key_with_right(key, KEY_SET_VALUE, &dir);
   if (status != ERROR_SUCCESS) return status;
-  if (!(rights & KEY_SET_VALUE)) return ERROR_ACCESS_DENIED;
   if (dir.empty() || !reg::is_directory(dir)) return ERROR_FILE_NOT_FOUND;
-  reg::KeyLock lock(dir, true);
-  std::vector<reg::Value> values;
-  DWORD error = ERROR_SUCCESS;
-  if (!reg::read_values(dir, &values, &error)) return error;
-  for (size_t i = 0; i < values.size(); ++i) {
-    if (same_name(values[i].name, name)) {
-      values.erase(values.begin() + static_cast<long>(i));
-      return reg::write_values(dir, values, &error) ? ERROR_SUCCESS : error;
+  return change_values(dir, [&](std::vector<reg::Value>& values) {
+    for (size_t i = 0; i < values.size(); ++i) {
+      if (same_name(values[i].name, name)) {
+        values.erase(values.begin() + static_cast<long>(i));
+        return ERROR_SUCCESS;
+      }
     }
-  }
-  return ERROR_FILE_NOT_FOUND;
+    return ERROR_FILE_NOT_FOUND;
+  });
 }
 
 LSTATUS WINAPI RegEnumKeyExA(HKEY key, DWORD index, LPSTR name, LPDWORD name_size, LPDWORD,
                              LPSTR key_class, LPDWORD class_size, PFILETIME last_write_time) {
   ntlayer::ErrnoKeeper keep;
   std::string dir;
-  REGSAM rights = 0;
-  LSTATUS status = resolve(key, &dir, &rights);
+  LSTATUS status = key_with_right(key, KEY_ENUMERATE_SUB_KEYS, &dir);
   if (status != ERROR_SUCCESS) return status;
-  if (!(rights & KEY_ENUMERATE_SUB_KEYS)) return ERROR_ACCESS_DENIED;
   std::vector<std::string> names = dir.empty() ? std::vector<std::string>() : reg::subkey_names(dir);
   if (index >= names.size()) return ERROR_NO_MORE_ITEMS;
   if ((status = copy_name(names[index], name, name_size)) != ERROR_SUCCESS) return status;
-  if (key_class && class_size) {  // the stand-in keeps no key classes
-    if (*class_size < 1) return ERROR_MORE_DATA;
-    key_class[0] = '\0';
-    *class_size = 0;
-  }
+  if ((status = empty_class(key_class, class_size)) != ERROR_SUCCESS) return status;
   if (last_write_time) *last_write_time = key_time(reg::find_subkey(dir, names[index]));
   return ERROR_SUCCESS;
 }
@@ -318,12 +333,9 @@ LSTATUS WINAPI RegEnumValueA(HKEY key, DWORD index, LPSTR name, LPDWORD name_siz
                              LPDWORD type, LPBYTE data, LPDWORD data_size) {
   ntlayer::ErrnoKeeper keep;
   std::string dir;
-  REGSAM rights = 0;
-  LSTATUS status = resolve(key, &dir, &rights);
-  if (status != ERROR_SUCCESS) return status;
-  if (!(rights & KEY_QUERY_VALUE)) return ERROR_ACCESS_DENIED;
   std::vector<reg::Value> values;
-  if ((status = read_values(dir, &values)) != ERROR_SUCCESS) return status;
+  LSTATUS status = readable_values(key, &dir, &values);
+  if (status != ERROR_SUCCESS) return status;
   if (index >= values.size()) return ERROR_NO_MORE_ITEMS;
   const reg::Value& v = values[index];
   if ((status = copy_name(v.name, name, name_size)) != ERROR_SUCCESS) return status;
@@ -338,18 +350,11 @@ LSTATUS WINAPI RegQueryInfoKeyA(HKEY key, LPSTR key_class, LPDWORD class_size, L
                                 PFILETIME last_write_time) {
   ntlayer::ErrnoKeeper keep;
   std::string dir;
-  REGSAM rights = 0;
-  LSTATUS status = resolve(key, &dir, &rights);
-  if (status != ERROR_SUCCESS) return status;
-  if (!(rights & KEY_QUERY_VALUE)) return ERROR_ACCESS_DENIED;
   std::vector<reg::Value> values;
-  if ((status = read_values(dir, &values)) != ERROR_SUCCESS) return status;
+  LSTATUS status = readable_values(key, &dir, &values);
+  if (status != ERROR_SUCCESS) return status;
   std::vector<std::string> names = dir.empty() ? std::vector<std::string>() : reg::subkey_names(dir);
-  if (key_class && class_size) {
-    if (*class_size < 1) return ERROR_MORE_DATA;
-    key_class[0] = '\0';
-    *class_size = 0;
-  }
+  if ((status = empty_class(key_class, class_size)) != ERROR_SUCCESS) return status;
   DWORD longest_key = 0, longest_name = 0, longest_data = 0;
   for (const std::string& n : names) longest_key = std::max<DWORD>(longest_key, static_cast<DWORD>(n.size()));
   for (const reg::Value& v : values) {
