@@ -36,6 +36,9 @@ TEST(Arguments, WordsFromTheCommandLine) {
     EXPECT_EQ(run.out, c.words) << c.line;
     EXPECT_EQ(run.exit_code, 0) << run.err;
   }
+  // the hand-over of the exact command line does not reach the script's children
+  ws.write("env.pl", "print defined($ENV{'NTLAYER_COMMAND_LINE'}) ? \"passed on\\n\" : \"removed\\n\";\n");
+  EXPECT_EQ(ws.perl("perl env.pl").out, "removed\n");
   Outcome dots = ws.perl("perl args.pl .*");
   EXPECT_NE(dots.out.find("[.]"), std::string::npos) << dots.out;
   EXPECT_NE(dots.out.find("[..]"), std::string::npos) << dots.out;
