@@ -46,7 +46,9 @@ struct InterpServices {
   int (*stream_descriptor)(PortStream* stream);
 
   // Scalars. string_value gives the cached text when current, else the
-  // converted one; its length goes to *length when that is not null.
+  // converted one (valid until the scalar changes); its length goes to *length
+  // when that is not null. has_numeric_value: a number was stored in the
+  // scalar, or its text has already been used as one.
   const char* (*string_value)(PortScalar* scalar, size_t* length);
   double (*numeric_value)(PortScalar* scalar);
   bool (*has_numeric_value)(PortScalar* scalar);
