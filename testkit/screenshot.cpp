@@ -7,6 +7,25 @@
 namespace testkit {
 namespace {
 
+constexpr DWORD kScreenWaitMs = 30000;
+
+}  // namespace
+
+ScreenLock::ScreenLock() : mutex_(CreateMutexA(nullptr, FALSE, "testkit-screen-capture")) {
+  if (mutex_ && WaitForSingleObject(mutex_, kScreenWaitMs) == WAIT_TIMEOUT) {
+    CloseHandle(mutex_);  // go on without it rather than hang a test
+    mutex_ = nullptr;
+  }
+}
+
+ScreenLock::~ScreenLock() {
+  if (!mutex_) return;
+  ReleaseMutex(mutex_);
+  CloseHandle(mutex_);
+}
+
+namespace {
+
 // Copies a screen rectangle into a top-down 32-bit DIB.
 bool grab(const RECT& r, std::vector<DWORD>& bgra, int& w, int& h) {
   w = r.right - r.left;
@@ -37,58 +56,101 @@ bool grab(const RECT& r, std::vector<DWORD>& bgra, int& w, int& h) {
   return ok;
 }
 
-// Holds the machine-wide capture lock and raises the window for the capture.
-class RaisedWindow {
+// The bench's display is wider than any program's windows ever reach: windows
+// open at their template positions or centred on the screen, so the right-hand
+// part of the screen stays empty. A window is captured there: moved into that
+// zone (as a user may drag it), raised, repainted and read until two reads
+// agree, then put back. One capture at a time (ScreenLock), so nothing else
+// stands in the zone.
+constexpr int kZoneLeft = 2600;
+constexpr int kZoneTop = 16;
+
+bool needs_paint(HWND hwnd) {
+  if (GetUpdateRect(hwnd, nullptr, FALSE)) return true;
+  for (HWND c = GetWindow(hwnd, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+    if (IsWindowVisible(c) && needs_paint(c)) return true;
+  }
+  return false;
+}
+
+class WindowInZone {
  public:
-  explicit RaisedWindow(HWND hwnd) : lock_(CreateMutexA(nullptr, FALSE, "testkit-screen-capture")) {
-    if (lock_) WaitForSingleObject(lock_, 30000);
-    top_ = GetAncestor(hwnd, GA_ROOT);
-    HWND top = top_;
-    SetWindowPos(top, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-    RedrawWindow(top, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN |
-                                            RDW_UPDATENOW);
+  explicit WindowInZone(HWND hwnd) : top_(GetAncestor(hwnd, GA_ROOT)) {
+    GetWindowRect(top_, &home_);
+    // A window that is topmost of its own (a system-modal box) stays so.
+    was_topmost_ = (GetWindowLongPtrA(top_, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
+    SetWindowPos(top_, HWND_TOPMOST, kZoneLeft, kZoneTop, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE);
+  }
+  ~WindowInZone() {
+    SetWindowPos(top_, was_topmost_ ? HWND_TOPMOST : HWND_NOTOPMOST, home_.left, home_.top, 0, 0,
+                 SWP_NOSIZE | SWP_NOACTIVATE);
+  }
+  WindowInZone(const WindowInZone&) = delete;
+  WindowInZone& operator=(const WindowInZone&) = delete;
+
+  // Where a rectangle of the window (screen coordinates at home) now stands.
+  RECT moved(RECT r) const {
+    RECT now{};
+    GetWindowRect(top_, &now);
+    OffsetRect(&r, now.left - home_.left, now.top - home_.top);
+    return r;
+  }
+
+  // Has the window paint itself anew and waits until it has: the update regions
+  // of the window and its controls are empty again.
+  void repaint() const {
+    RedrawWindow(top_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+    DWORD start = GetTickCount();
+    while (needs_paint(top_) && GetTickCount() - start < 3000) Sleep(10);
     DWORD_PTR ignored;
-    SendMessageTimeoutW(top, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 2000, &ignored);
-    Sleep(120);  // the window's surface reaches the display asynchronously
+    SendMessageTimeoutW(top_, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 2000, &ignored);
+    Sleep(150);  // the window's surface reaches the display asynchronously
   }
-  ~RaisedWindow() {
-    SetWindowPos(top_, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-    if (lock_) {
-      ReleaseMutex(lock_);
-      CloseHandle(lock_);
-    }
-  }
-  RaisedWindow(const RaisedWindow&) = delete;
-  RaisedWindow& operator=(const RaisedWindow&) = delete;
 
  private:
-  HANDLE lock_;
-  HWND top_ = nullptr;
+  HWND top_;
+  RECT home_{};
+  bool was_topmost_ = false;
 };
+
+// Reads a window's rectangle (screen coordinates) from the capture zone. The
+// zone's empty look is read first: a read is taken once it differs from that
+// (the window has reached the display there) and the next read agrees with it.
+bool grab_window(HWND hwnd, std::vector<DWORD>& bgra, int& w, int& h) {
+  RECT r{};
+  if (!GetWindowRect(hwnd, &r)) return false;
+  ScreenLock lock;
+  RECT empty_at = r;
+  OffsetRect(&empty_at, kZoneLeft - r.left, kZoneTop - r.top);
+  std::vector<DWORD> empty;
+  grab(empty_at, empty, w, h);
+  WindowInZone zone(hwnd);
+  RECT at = zone.moved(r);
+  std::vector<DWORD> previous;
+  for (int attempt = 0; attempt < 20; ++attempt) {
+    zone.repaint();
+    if (!grab(at, bgra, w, h)) return false;
+    if (bgra != empty && bgra == previous) break;
+    previous = bgra;
+  }
+  return true;
+}
 
 }  // namespace
 
 Capture capture_window(HWND hwnd) {
   Capture c;
-  RECT r{};
-  if (!GetWindowRect(hwnd, &r)) return {};
-  RaisedWindow raised(hwnd);
   std::vector<DWORD> bgra;
-  if (!grab(r, bgra, c.width, c.height)) return {};
+  if (!grab_window(hwnd, bgra, c.width, c.height)) return {};
   c.pixels.reserve(bgra.size());
   for (DWORD p : bgra) c.pixels.push_back(RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF));
   return c;
 }
 
 std::string save_screenshot(HWND hwnd, const std::string& name) {
-  RECT r{};
-  if (!GetWindowRect(hwnd, &r)) return {};
   std::vector<DWORD> bgra;
   int w = 0, h = 0;
-  {
-    RaisedWindow raised(hwnd);
-    if (!grab(r, bgra, w, h)) return {};
-  }
+  if (!grab_window(hwnd, bgra, w, h)) return {};
   // The screen leaves the fourth byte 0, which image tools read as fully transparent.
   for (DWORD& p : bgra) p |= 0xFF000000u;
   std::string path = artifact_dir() + "\\" + name + ".bmp";
