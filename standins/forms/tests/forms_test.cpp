@@ -169,8 +169,9 @@ HWND help_viewer_box(const std::string& file) {
   EnumWindows(
       [](HWND h, LPARAM lp) -> BOOL {
         auto* s = reinterpret_cast<Search*>(lp);
+        // Only its text: reading a box's icon would capture other tests' boxes.
         if (IsWindowVisible(h) && ui::looks_like_message_box(h) &&
-            ui::read_message_box(h).text.find(s->file) != std::string::npos) {
+            ui::item_text(h, 0xFFFF).find(s->file) != std::string::npos) {
           s->found = h;
           return FALSE;
         }
@@ -201,7 +202,7 @@ TEST_F(FormsProbe, F1OpensTheProgramWideHelpFileOnAnyForm) {
   DWORD viewer_pid = 0;
   GetWindowThreadProcessId(box, &viewer_pid);
   EXPECT_NE(viewer_pid, pid());
-  ui::answer(ui::read_message_box(box), IDNO);
+  ASSERT_TRUE(ui::click_item(box, IDNO));
   // The viewer was started for this test: it goes with it.
   if (HANDLE viewer = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, viewer_pid)) {
     if (WaitForSingleObject(viewer, 3000) != WAIT_OBJECT_0) TerminateProcess(viewer, 1);
