@@ -16,6 +16,12 @@ bench_start() {
     DISPLAY= wineboot -i </dev/null >/dev/null 2>&1
     wineserver -w
   fi
+  # Wine's own fonts (System, MS Sans Serif, Tahoma, Marlett for the caption
+  # buttons) are not found in Debian's data directory: give the prefix a copy.
+  local fonts=$WINEPREFIX/drive_c/windows/Fonts
+  if [ -d /usr/share/wine/fonts ] && [ ! -f "$fonts/marlett.ttf" ]; then
+    mkdir -p "$fonts" && cp /usr/share/wine/fonts/* "$fonts/"
+  fi
 
   local n
   for n in $(seq 91 199); do
