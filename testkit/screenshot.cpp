@@ -43,13 +43,6 @@ class RaisedWindow {
   explicit RaisedWindow(HWND hwnd) : lock_(CreateMutexA(nullptr, FALSE, "testkit-screen-capture")) {
     if (lock_) WaitForSingleObject(lock_, 30000);
     top_ = GetAncestor(hwnd, GA_ROOT);
-    HWND top = top_;
-    SetWindowPos(top, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-    RedrawWindow(top, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN |
-                                            RDW_UPDATENOW);
-    DWORD_PTR ignored;
-    SendMessageTimeoutW(top, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 2000, &ignored);
-    Sleep(120);  // the window's surface reaches the display asynchronously
   }
   ~RaisedWindow() {
     SetWindowPos(top_, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
@@ -61,10 +54,38 @@ class RaisedWindow {
   RaisedWindow(const RaisedWindow&) = delete;
   RaisedWindow& operator=(const RaisedWindow&) = delete;
 
+  // Puts the window above all others and has it repainted. Taken down first, so
+  // that the move really changes the order and the display is restacked.
+  void raise() {
+    SetWindowPos(top_, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    SetWindowPos(top_, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    RedrawWindow(top_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN |
+                                             RDW_UPDATENOW);
+    DWORD_PTR ignored;
+    SendMessageTimeoutW(top_, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 2000, &ignored);
+    Sleep(120);  // the window's surface reaches the display asynchronously
+  }
+
  private:
   HANDLE lock_;
   HWND top_ = nullptr;
 };
+
+// Grabs the rectangle with the window raised. Another test's window that the
+// display maps just then lands above ours whatever our order says, and a window
+// that has just appeared may not be painted yet: so the window is raised and the
+// screen read again until two reads agree.
+bool grab_raised(HWND hwnd, const RECT& r, std::vector<DWORD>& bgra, int& w, int& h) {
+  RaisedWindow raised(hwnd);
+  std::vector<DWORD> previous;
+  for (int attempt = 0; attempt < 6; ++attempt) {
+    raised.raise();
+    if (!grab(r, bgra, w, h)) return false;
+    if (attempt > 0 && bgra == previous) break;
+    previous = bgra;
+  }
+  return true;
+}
 
 }  // namespace
 
@@ -72,9 +93,8 @@ Capture capture_window(HWND hwnd) {
   Capture c;
   RECT r{};
   if (!GetWindowRect(hwnd, &r)) return {};
-  RaisedWindow raised(hwnd);
   std::vector<DWORD> bgra;
-  if (!grab(r, bgra, c.width, c.height)) return {};
+  if (!grab_raised(hwnd, r, bgra, c.width, c.height)) return {};
   c.pixels.reserve(bgra.size());
   for (DWORD p : bgra) c.pixels.push_back(RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF));
   return c;
@@ -85,10 +105,7 @@ std::string save_screenshot(HWND hwnd, const std::string& name) {
   if (!GetWindowRect(hwnd, &r)) return {};
   std::vector<DWORD> bgra;
   int w = 0, h = 0;
-  {
-    RaisedWindow raised(hwnd);
-    if (!grab(r, bgra, w, h)) return {};
-  }
+  if (!grab_raised(hwnd, r, bgra, w, h)) return {};
   std::string path = artifact_dir() + "\\" + name + ".bmp";
   FILE* f = std::fopen(path.c_str(), "wb");
   if (!f) return {};
