@@ -115,6 +115,23 @@ TEST_F(Dialog, TheCheckedTaskAndAnEmptyProjectArePassed) {
   }
 }
 
+TEST_F(Dialog, WithoutTheDriverOkStoresTheProjectAndShows518) {
+  DeleteFileA(ws_.bin_file("piddrv.bat").c_str());
+  std::unique_ptr<testkit::Process> p;
+  HWND dlg = start_dialog(p);
+  ASSERT_NE(dlg, nullptr);
+  ui::set_item_text(dlg, 100, "STORED");
+  ASSERT_TRUE(ui::click_item(dlg, IDOK));
+  auto box = ui::wait_message_box(p->pid(), "Batch file problem");
+  ASSERT_TRUE(box);
+  EXPECT_FALSE(ui::is_visible(dlg)) << "the box comes after the dialog has closed";
+  EXPECT_EQ(box->text.rfind("Error the file piddrv.bat could not be located", 0), 0u);
+  EXPECT_EQ(ws_.read_params()[6], "STORED");
+  ASSERT_TRUE(ui::answer(*box, IDOK));
+  ASSERT_TRUE(ends_with_zero(*p, 5000));
+  expect_nothing_launched();
+}
+
 // WinHelp fails when no help viewer can be started: Wine's viewer is turned off
 // for the test (with it, a missing file brings the viewer's own question).
 class HelpViewerOff {

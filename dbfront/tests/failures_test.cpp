@@ -30,59 +30,61 @@ ui::MessageBoxInfo box_then_exit(testkit::Process& p, const std::string& caption
   return *box;
 }
 
-TEST_F(Failures, ProductKeyMissing) {
-  ws_.remove_product_key();
+struct Failure {
+  const char* name;
+  void (*break_workstation)(testkit::Workstation& ws);
+  const char* caption;
+  const char* text;
+  const char* icon;
+};
+
+class WorkstationFault : public DbFrontTest, public ::testing::WithParamInterface<Failure> {};
+
+TEST_P(WorkstationFault, ShowsItsBoxAndStartsNothing) {
+  const Failure& f = GetParam();
+  f.break_workstation(ws_);
   auto p = start("PROJ1");
-  auto box = box_then_exit(*p, "Setup problem");
-  EXPECT_EQ(box.text, "QARN2D product PathName could not be located in the registry. Redeliver product.");
-  EXPECT_STREQ(ui::icon_name(box.icon), "information");
+  auto box = box_then_exit(*p, f.caption);
+  EXPECT_EQ(box.text, f.text);
+  EXPECT_STREQ(ui::icon_name(box.icon), f.icon);
   expect_nothing_launched();
 }
 
-TEST_F(Failures, ProductRootOver250Characters) {
-  ws_.set_product_root(ws_.root() + std::string(251 - ws_.root().size(), 'r'));
-  auto p = start("PROJ1");
-  auto box = box_then_exit(*p, "Setup problem");
-  EXPECT_EQ(box.text,
-            "QARN2D product PathName in the registry is longer than 250 characters. Redeliver "
-            "product.");
-  EXPECT_STREQ(ui::icon_name(box.icon), "information");
-  expect_nothing_launched();
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WorkstationFault,
+    ::testing::Values(
+        Failure{"ProductKeyMissing", [](testkit::Workstation& ws) { ws.remove_product_key(); },
+                "Setup problem",
+                "QARN2D product PathName could not be located in the registry. Redeliver product.",
+                "information"},
+        Failure{"ProductRootOver250Characters",
+                [](testkit::Workstation& ws) {
+                  ws.set_product_root(ws.root() + std::string(251 - ws.root().size(), 'r'));
+                },
+                "Setup problem",
+                "QARN2D product PathName in the registry is longer than 250 characters. "
+                "Redeliver product.",
+                "information"},
+        Failure{"ParameterFileMissing",
+                [](testkit::Workstation& ws) { DeleteFileA(ws.bin_file("ntparams.dat").c_str()); },
+                "Data file problem", "Error reading the file ntparam.dat", "information"},
+        Failure{"DriverMissing",
+                [](testkit::Workstation& ws) { DeleteFileA(ws.bin_file("piddrv.bat").c_str()); },
+                "Batch file problem",
+                "Error the file piddrv.bat could not be located or had no read access.  This is "
+                "a required file delivered by setup.",
+                "error"},
+        Failure{"PiddBatCannotBeWritten",  // a directory stands in its place
+                [](testkit::Workstation& ws) { testkit::make_dirs(ws.bin_file("pidd.bat")); },
+                "Batch file problem", "Error writing pidd.bat", "error"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
-  // 250 characters are taken: the parameter file is then looked for there.
+TEST_F(Failures, AProductRootOf250CharactersIsTaken) {
+  // The parameter file is then looked for in its bin directory.
   ws_.set_product_root(ws_.root() + std::string(250 - ws_.root().size(), 'r'));
-  p = start("PROJ1");
-  box = box_then_exit(*p, "Data file problem");
-  EXPECT_EQ(box.text, "Error reading the file ntparam.dat");
-}
-
-TEST_F(Failures, ParameterFileMissing) {
-  DeleteFileA(ws_.bin_file("ntparams.dat").c_str());
   auto p = start("PROJ1");
   auto box = box_then_exit(*p, "Data file problem");
   EXPECT_EQ(box.text, "Error reading the file ntparam.dat");
-  EXPECT_STREQ(ui::icon_name(box.icon), "information");
-  expect_nothing_launched();
-}
-
-TEST_F(Failures, DriverMissing) {
-  DeleteFileA(ws_.bin_file("piddrv.bat").c_str());
-  auto p = start("PROJ1");
-  auto box = box_then_exit(*p, "Batch file problem");
-  EXPECT_EQ(box.text,
-            "Error the file piddrv.bat could not be located or had no read access.  This is a "
-            "required file delivered by setup.");
-  EXPECT_STREQ(ui::icon_name(box.icon), "error");
-  expect_nothing_launched();
-}
-
-TEST_F(Failures, PiddBatCannotBeWritten) {
-  testkit::make_dirs(ws_.bin_file("pidd.bat"));  // a directory in its place
-  auto p = start("PROJ1");
-  auto box = box_then_exit(*p, "Batch file problem");
-  EXPECT_EQ(box.text, "Error writing pidd.bat");
-  EXPECT_STREQ(ui::icon_name(box.icon), "error");
-  EXPECT_TRUE(driver_args().empty()) << "the driver ran";
 }
 
 // The system's own text for the error, as FormatMessage gives it.
