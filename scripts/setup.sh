@@ -8,6 +8,7 @@ packages=(
   wine64 xvfb                            # the Wine test bench
   googletest libbenchmark-dev libsqlite3-dev libperl-dev
   ghostscript                            # reading the print tests' PostScript back
+  fonts-liberation                       # the print tests' screen fonts (wine only recommends them)
   imagemagick                            # screenshots as PNG
 )
 

@@ -1,5 +1,6 @@
 # Sourced by the test and sample scripts: a private Wine prefix in the build tree,
-# one persistent wineserver, and an Xvfb display of our own for the run.
+# one persistent wineserver, and an Xvfb display of our own for the run. The
+# display is wide: its right-hand part is where testkit reads windows' pixels.
 #   bench_start <build dir>   exports WINEPREFIX, WINEDEBUG, WINEDLLOVERRIDES, DISPLAY
 #   bench_stop                stops the wineserver and Xvfb (safe to call twice)
 
@@ -19,7 +20,7 @@ bench_start() {
   local n
   for n in $(seq 91 199); do
     [ -e /tmp/.X$n-lock ] || [ -e /tmp/.X11-unix/X$n ] && continue
-    Xvfb :$n -screen 0 1280x1024x24 -nolisten tcp </dev/null >/dev/null 2>&1 &
+    Xvfb :$n -screen 0 4096x2048x24 -nolisten tcp </dev/null >/dev/null 2>&1 &
     bench_xvfb_pid=$!
     local i
     for i in $(seq 1 100); do

@@ -1,11 +1,29 @@
 #include "testkit/screenshot.h"
 
 #include <cstdio>
-#include <optional>
 
 #include "testkit/paths.h"
 
 namespace testkit {
+namespace {
+
+constexpr DWORD kScreenWaitMs = 30000;
+
+}  // namespace
+
+ScreenLock::ScreenLock() : mutex_(CreateMutexA(nullptr, FALSE, "testkit-screen-capture")) {
+  if (mutex_ && WaitForSingleObject(mutex_, kScreenWaitMs) == WAIT_TIMEOUT) {
+    CloseHandle(mutex_);  // go on without it rather than hang a test
+    mutex_ = nullptr;
+  }
+}
+
+ScreenLock::~ScreenLock() {
+  if (!mutex_) return;
+  ReleaseMutex(mutex_);
+  CloseHandle(mutex_);
+}
+
 namespace {
 
 // Copies a screen rectangle into a top-down 32-bit DIB.
@@ -38,107 +56,81 @@ bool grab(const RECT& r, std::vector<DWORD>& bgra, int& w, int& h) {
   return ok;
 }
 
-struct OtherWindows {
-  HWND self;
-  std::vector<RECT> rects;
-};
+// The bench's display is wider than any program's windows ever reach: windows
+// open at their template positions or centred on the screen, so the right-hand
+// part of the screen stays empty. A window is captured there: moved into that
+// zone (as a user may drag it), raised, repainted and read until two reads
+// agree, then put back. One capture at a time (ScreenLock), so nothing else
+// stands in the zone.
+constexpr int kZoneLeft = 2600;
+constexpr int kZoneTop = 16;
 
-BOOL CALLBACK collect_other(HWND hwnd, LPARAM lp) {
-  auto* others = reinterpret_cast<OtherWindows*>(lp);
-  RECT r{};
-  if (hwnd != others->self && IsWindowVisible(hwnd) && GetWindowRect(hwnd, &r) &&
-      r.right > r.left && r.bottom > r.top) {
-    others->rects.push_back(r);
-  }
-  return TRUE;
-}
-
-bool overlaps(const RECT& a, const std::vector<RECT>& others) {
-  RECT common;
-  for (const RECT& b : others) {
-    if (IntersectRect(&common, &a, &b)) return true;
+bool needs_paint(HWND hwnd) {
+  if (GetUpdateRect(hwnd, nullptr, FALSE)) return true;
+  for (HWND c = GetWindow(hwnd, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+    if (IsWindowVisible(c) && needs_paint(c)) return true;
   }
   return false;
 }
 
-// A place for the window where no other window of any program stands, looked
-// for from the screen's bottom right corner, where programs put nothing.
-std::optional<POINT> clear_place(HWND top, const RECT& now) {
-  OtherWindows others{top, {}};
-  EnumWindows(collect_other, reinterpret_cast<LPARAM>(&others));
-  if (!overlaps(now, others.rects)) return std::nullopt;  // already clear
-  int w = now.right - now.left, h = now.bottom - now.top;
-  int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
-  for (int y = sh - h; y >= 0; y -= 32) {
-    for (int x = sw - w; x >= 0; x -= 32) {
-      RECT spot{x, y, x + w, y + h};
-      if (!overlaps(spot, others.rects)) return POINT{x, y};
-    }
-  }
-  return std::nullopt;
-}
-
-// Holds the machine-wide capture lock and has the window shown whole for the
-// capture: moved, while the capture lasts, to where no other window stands (the
-// windows of tests running side by side open at the same places, and a window
-// that the display maps just then lands above ours whatever our order says),
-// and raised.
-class RaisedWindow {
+class WindowInZone {
  public:
-  explicit RaisedWindow(HWND hwnd) : lock_(CreateMutexA(nullptr, FALSE, "testkit-screen-capture")) {
-    if (lock_) WaitForSingleObject(lock_, 30000);
-    top_ = GetAncestor(hwnd, GA_ROOT);
-    if (GetWindowRect(top_, &home_)) {
-      if (auto place = clear_place(top_, home_)) {
-        moved_ = SetWindowPos(top_, nullptr, place->x, place->y, 0, 0,
-                              SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE) != FALSE;
-      }
-    }
+  explicit WindowInZone(HWND hwnd) : top_(GetAncestor(hwnd, GA_ROOT)) {
+    GetWindowRect(top_, &home_);
+    // A window that is topmost of its own (a system-modal box) stays so.
+    was_topmost_ = (GetWindowLongPtrA(top_, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
+    SetWindowPos(top_, HWND_TOPMOST, kZoneLeft, kZoneTop, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE);
   }
-  ~RaisedWindow() {
-    SetWindowPos(top_, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-    if (moved_) {
-      SetWindowPos(top_, nullptr, home_.left, home_.top, 0, 0,
-                   SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    }
-    if (lock_) {
-      ReleaseMutex(lock_);
-      CloseHandle(lock_);
-    }
+  ~WindowInZone() {
+    SetWindowPos(top_, was_topmost_ ? HWND_TOPMOST : HWND_NOTOPMOST, home_.left, home_.top, 0, 0,
+                 SWP_NOSIZE | SWP_NOACTIVATE);
   }
-  RaisedWindow(const RaisedWindow&) = delete;
-  RaisedWindow& operator=(const RaisedWindow&) = delete;
+  WindowInZone(const WindowInZone&) = delete;
+  WindowInZone& operator=(const WindowInZone&) = delete;
 
-  // Puts the window above all others and has it repainted. Taken down first, so
-  // that the move really changes the order and the display is restacked.
-  void raise() {
-    SetWindowPos(top_, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-    SetWindowPos(top_, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-    RedrawWindow(top_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN |
-                                             RDW_UPDATENOW);
+  // Where a rectangle of the window (screen coordinates at home) now stands.
+  RECT moved(RECT r) const {
+    RECT now{};
+    GetWindowRect(top_, &now);
+    OffsetRect(&r, now.left - home_.left, now.top - home_.top);
+    return r;
+  }
+
+  // Has the window paint itself anew and waits until it has: the update regions
+  // of the window and its controls are empty again.
+  void repaint() const {
+    RedrawWindow(top_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+    DWORD start = GetTickCount();
+    while (needs_paint(top_) && GetTickCount() - start < 3000) Sleep(10);
     DWORD_PTR ignored;
     SendMessageTimeoutW(top_, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 2000, &ignored);
-    Sleep(120);  // the window's surface reaches the display asynchronously
+    Sleep(150);  // the window's surface reaches the display asynchronously
   }
 
  private:
-  HANDLE lock_;
-  HWND top_ = nullptr;
+  HWND top_;
   RECT home_{};
-  bool moved_ = false;
+  bool was_topmost_ = false;
 };
 
-// Grabs what the window shows, with the window placed and raised. A window that
-// has just appeared or moved may not be painted yet: so the screen is read again
-// until two reads agree.
-bool grab_raised(HWND hwnd, std::vector<DWORD>& bgra, int& w, int& h) {
-  RaisedWindow raised(hwnd);
+// Reads a window's rectangle (screen coordinates) from the capture zone. The
+// zone's empty look is read first: a read is taken once it differs from that
+// (the window has reached the display there) and the next read agrees with it.
+bool grab_window(HWND hwnd, std::vector<DWORD>& bgra, int& w, int& h) {
+  RECT r{};
+  if (!GetWindowRect(hwnd, &r)) return false;
+  ScreenLock lock;
+  RECT empty_at = r;
+  OffsetRect(&empty_at, kZoneLeft - r.left, kZoneTop - r.top);
+  std::vector<DWORD> empty;
+  grab(empty_at, empty, w, h);
+  WindowInZone zone(hwnd);
+  RECT at = zone.moved(r);
   std::vector<DWORD> previous;
-  for (int attempt = 0; attempt < 6; ++attempt) {
-    raised.raise();
-    RECT r{};
-    if (!GetWindowRect(hwnd, &r) || !grab(r, bgra, w, h)) return false;
-    if (attempt > 0 && bgra == previous) break;
+  for (int attempt = 0; attempt < 20; ++attempt) {
+    zone.repaint();
+    if (!grab(at, bgra, w, h)) return false;
+    if (bgra != empty && bgra == previous) break;
     previous = bgra;
   }
   return true;
@@ -149,7 +141,7 @@ bool grab_raised(HWND hwnd, std::vector<DWORD>& bgra, int& w, int& h) {
 Capture capture_window(HWND hwnd) {
   Capture c;
   std::vector<DWORD> bgra;
-  if (!grab_raised(hwnd, bgra, c.width, c.height)) return {};
+  if (!grab_window(hwnd, bgra, c.width, c.height)) return {};
   c.pixels.reserve(bgra.size());
   for (DWORD p : bgra) c.pixels.push_back(RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF));
   return c;
@@ -158,7 +150,7 @@ Capture capture_window(HWND hwnd) {
 std::string save_screenshot(HWND hwnd, const std::string& name) {
   std::vector<DWORD> bgra;
   int w = 0, h = 0;
-  if (!grab_raised(hwnd, bgra, w, h)) return {};
+  if (!grab_window(hwnd, bgra, w, h)) return {};
   // The fourth byte is unused in a BI_RGB bitmap, but viewers take it for alpha
   // once any pixel has it set (an icon drawn with alpha leaves it so).
   for (DWORD& p : bgra) p &= 0x00FFFFFF;

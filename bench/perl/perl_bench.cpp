@@ -1,0 +1,116 @@
+// perl_bench [runs]: how our perl compares with Debian's /usr/bin/perl.
+//   start-up   perl -e 1, run `runs` times each (default 40), interleaved
+//   split      a script that splits 10,000 command lines, 15 runs each
+//   native     split_cmdline over the same 10,000 lines, in this process
+// Prints the mean times and the ratios ours / Debian's.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "harness.h"
+#include "port/cmdline.h"
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr const char* kDebianPerl = "/usr/bin/perl";
+constexpr int kLines = 10000;
+
+// The script: each line split with the port's rules (blanks and tabs outside
+// quotes end a word; a quote opens a stretch that the same quote closes).
+constexpr const char* kSplitScript = R"(
+$words = 0;
+for ($i = 0; $i < 10000; $i++) {
+    $line = "prog.exe -x \"arg $i\" 'second word' plain$i a\"b c\"d \\\"x\\\" tail\t ";
+    @w = ($line =~ /((?:[^ \t'"]+|"[^"]*"?|'[^']*'?)+)/g);
+    $words += @w;
+}
+print "$words\n";
+)";
+
+std::string sample_line(int i) {
+  return "prog.exe -x \"arg " + std::to_string(i) + "\" 'second word' plain" + std::to_string(i) +
+         " a\"b c\"d \\\"x\\\" tail\t ";
+}
+
+// Wall time of one run in milliseconds; its output goes nowhere.
+double run_ms(const std::string& program, const std::vector<std::string>& args) {
+  std::vector<char*> argv;
+  std::string name = program;
+  argv.push_back(name.data());
+  std::vector<std::string> copies = args;
+  for (std::string& a : copies) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  auto start = Clock::now();
+  pid_t pid = 0;
+  if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ) != 0) {
+    std::fprintf(stderr, "perl_bench: cannot start %s\n", program.c_str());
+    std::exit(1);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  posix_spawn_file_actions_destroy(&actions);
+  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+void compare(const char* what, int runs, const std::vector<std::string>& args) {
+  double ours = 0, theirs = 0;
+  run_ms(QARN_PERL, args);  // warm the caches of both
+  run_ms(kDebianPerl, args);
+  for (int i = 0; i < runs; ++i) {
+    ours += run_ms(QARN_PERL, args);
+    theirs += run_ms(kDebianPerl, args);
+  }
+  ours /= runs;
+  theirs /= runs;
+  std::printf("%-10s ours %8.2f ms   Debian %8.2f ms   ratio %.2f\n", what, ours, theirs, ours / theirs);
+}
+
+void native_split() {
+  harness::install();
+  std::vector<std::string> lines;
+  for (int i = 0; i < kLines; ++i) lines.push_back(sample_line(i));
+  long words = 0;
+  auto start = Clock::now();
+  for (std::string& line : lines) {
+    argv_block block = nullptr;
+    words += split_cmdline(line.data(), &block, 0);
+    interp().release(block);
+  }
+  double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+  std::printf("%-10s split_cmdline, %d lines, %ld words: %.2f ms (%.2f us a line)\n", "native", kLines, words, ms,
+              ms * 1000 / kLines);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int runs = argc > 1 ? std::atoi(argv[1]) : 40;
+  if (runs < 1) runs = 1;
+  if (QARN_SANITIZED) std::printf("note: built with sanitizers; the figures are not representative\n");
+  unsetenv("NTLAYER_COMMAND_LINE");
+  char script[] = "/tmp/perl_bench-XXXXXX";
+  int fd = mkstemp(script);
+  if (fd < 0 || write(fd, kSplitScript, std::strlen(kSplitScript)) < 0) return 1;
+  close(fd);
+  compare("start-up", runs, {"-e", "1"});
+  compare("split", 15, {script});
+  native_split();
+  unlink(script);
+  return 0;
+}

@@ -1,0 +1,7 @@
+#include "keyfile/errors.h"
+
+namespace keyfile {
+
+int32_t kf_last_error = 0;
+
+}  // namespace keyfile

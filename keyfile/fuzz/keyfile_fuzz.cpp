@@ -1,0 +1,106 @@
+// libFuzzer target: arbitrary bytes opened and scanned as a keyed file (both
+// open modes) and as a proj_file. Every outcome must be a result code: no
+// crash, no read outside a buffer, no endless walk, no descriptor left open.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "keyfile/keyfile.h"
+#include "keyfile/project_list.h"
+
+namespace {
+
+using namespace keyfile;
+
+constexpr char kName[] = "fz";
+int baseline_fd = -1;
+
+[[noreturn]] void finding(const char* what) {
+  std::fprintf(stderr, "keyfile_fuzz: %s\n", what);
+  std::abort();
+}
+
+void write_input(const uint8_t* data, size_t size) {
+  const int fd = ::open(kName, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (fd < 0) std::abort();
+  if (size > 0 && ::write(fd, data, size) != static_cast<ssize_t>(size)) std::abort();
+  ::close(fd);
+}
+
+int lowest_free_fd() {
+  const int fd = ::open("/dev/null", O_RDONLY);
+  ::close(fd);
+  return fd;
+}
+
+// A scan hands out strictly increasing keys, each from a slot of the file, so
+// it cannot give more keys than the file has room for.
+void scan(KeyedFile& kf, size_t size) {
+  char buffer[512];
+  int32_t length = 0;
+  for (size_t n = 0;; ++n) {
+    if (n > 4 * size + 8) finding("a scan did not end");
+    if (read_keyed_record(kf, nullptr, buffer, sizeof buffer, length, "sq") != 1) break;
+    if (length < 0 || static_cast<size_t>(length) > sizeof buffer) finding("a length out of range");
+  }
+}
+
+void look_up(KeyedFile& kf, const uint8_t* data, size_t size) {
+  char key[64] = {};
+  char buffer[256];
+  int32_t length = 0;
+  for (size_t at = 44; at + 8 <= size && at < 44 + 16 * 8; at += 16) {
+    std::memcpy(key, data + at, 8);
+    for (const char* mode : {"eq", "gt", "ge"}) {
+      read_keyed_record(kf, key, buffer, sizeof buffer, length, mode);
+    }
+  }
+  if (kf.root_offset != NO_OFFSET) dump_node(kf.root_offset, 0, kf);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  // Short relative names pass the 14-character rule: work in a directory of
+  // our own below the current one (libFuzzer's -jobs logs land there too).
+  char dir[] = "fuzz-work-XXXXXX";
+  if (mkdtemp(dir) == nullptr || chdir(dir) != 0) std::abort();
+  // dump_node prints; keep libFuzzer's output readable.
+  if (std::freopen("/dev/null", "w", stdout) == nullptr) std::abort();
+  baseline_fd = lowest_free_fd();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  int32_t signature = 0;
+  if (size >= 4) signature = static_cast<int32_t>(data[0] | data[1] << 8 | data[2] << 16 |
+                                                  static_cast<uint32_t>(data[3]) << 24);
+  for (int32_t mode : {OPEN_READ_ONLY, OPEN_UPDATE}) {
+    write_input(data, size);
+    if (KeyedFile* kf = open_keyed_file(kName, signature, mode)) {
+      scan(*kf, size);
+      look_up(*kf, data, size);
+      if (close_keyed_file(kf) != 1) KeyedFileCloser{}(kf);
+    }
+  }
+
+  // The same bytes as a proj_file: signature 18 put in, the rest as it is.
+  std::string bytes(reinterpret_cast<const char*>(data), size);
+  if (bytes.size() >= 4) bytes.replace(0, 4, std::string("\x12\0\0\0", 4));
+  write_input(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+  ProjectNameArray names;
+  int count = 0;
+  if (list_project_names(kName, count, names) == 1 && (count < 1 || count > MAX_PROJECTS)) {
+    finding("a listing count out of range");
+  }
+  ProjectRecord record;
+  find_project(kName, size > 60 ? std::string(bytes, 40, 20) : "project", record);
+
+  if (lowest_free_fd() != baseline_fd) finding("a descriptor was left open");
+  return 0;
+}

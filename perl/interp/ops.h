@@ -1,0 +1,9 @@
+// The built-ins that this system serves differently, replaced in the core's op
+// table before anything is compiled (an op copies its entry when it is made).
+#pragma once
+#include "perl_embed.h"
+
+void install_op_replacements();
+
+// The core's own entry for an op, for a replacement that hands cases back to it.
+Perl_ppaddr_t original_pp(int op);

@@ -1,0 +1,35 @@
+// What the port tests need from the platform they run on: scratch directories
+// and files, the install parameters key, and child processes started with an
+// exact command line (CreateProcess under Wine; on the host, through the
+// stand-in's command-line hand-over).
+#pragma once
+#include <string>
+
+namespace testenv {
+
+// '\' under Windows, '/' on the host.
+extern const char kSeparator;
+std::string join(const std::string& dir, const std::string& name);
+
+// A new empty directory for the running test (C:\Temp\... under Windows); a
+// suffix tells apart several of one test.
+std::string fresh_dir(const std::string& suffix = "");
+void write_file(const std::string& path, const std::string& bytes);
+std::string read_file(const std::string& path);
+void make_dir(const std::string& path);
+void change_dir(const std::string& path);
+void set_env(const std::string& name, const char* value);  // null removes it
+
+// The install parameters key of HKEY_LOCAL_MACHINE: a fresh registry on the
+// host; under Windows the machine's, emptied before each test.
+void reset_parameters_key();
+void set_parameter(const char* name, unsigned long type, const std::string& bytes);
+
+// Runs a program with that command line (its first word names the program as
+// the child sees it) and gives its standard output; the exit code too.
+std::string run_child(const std::string& program, const std::string& command_line, int* exit_code = nullptr);
+
+// The port probe beside the test program.
+std::string probe_path();
+
+}  // namespace testenv
