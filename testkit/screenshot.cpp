@@ -151,9 +151,8 @@ std::string save_screenshot(HWND hwnd, const std::string& name) {
   std::vector<DWORD> bgra;
   int w = 0, h = 0;
   if (!grab_window(hwnd, bgra, w, h)) return {};
-  // The fourth byte is unused in a BI_RGB bitmap, but viewers take it for alpha
-  // once any pixel has it set (an icon drawn with alpha leaves it so).
-  for (DWORD& p : bgra) p &= 0x00FFFFFF;
+  // The screen leaves the fourth byte 0, which image tools read as fully transparent.
+  for (DWORD& p : bgra) p |= 0xFF000000u;
   std::string path = artifact_dir() + "\\" + name + ".bmp";
   FILE* f = std::fopen(path.c_str(), "wb");
   if (!f) return {};
