@@ -1,8 +1,7 @@
 // resolve_path and resolve_file_path on locations of another node, mounted
 // through the mount library's node table.
-#include <windows.h>
-
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <array>
 #include <cstring>
@@ -10,31 +9,25 @@
 
 #include "common/path_resolve.h"
 #include "testkit/files.h"
+#include "testkit/mount_node.h"
 #include "testkit/paths.h"
-#include "testkit/registry.h"
 
 namespace {
-
-constexpr char kNodes[] = "Software\\Norvane\\qarnmount\\Nodes";
 
 // The node "projnode", whose file system is the directory nodes\projnode of
 // the test; the mount calls are logged into the test's directory.
 class MountedPath : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = testkit::fresh_dir();
-    root_ = dir_ + "\\nodes\\projnode";
     testkit::make_dirs(root_ + "\\usr\\proj");
     testkit::make_dirs(root_ + "\\c\\data");
-    ASSERT_TRUE(testkit::set_reg_string(HKEY_CURRENT_USER, kNodes, "projnode", root_));
-    log_ = dir_ + "\\mount.log";
     SetEnvironmentVariableA("QARNMOUNT_LOG", log_.c_str());
   }
-  void TearDown() override {
-    testkit::delete_reg_value(HKEY_CURRENT_USER, kNodes, "projnode");
-    SetEnvironmentVariableA("QARNMOUNT_LOG", nullptr);
-  }
-  std::string dir_, root_, log_;
+  void TearDown() override { SetEnvironmentVariableA("QARNMOUNT_LOG", nullptr); }
+  const std::string dir_ = testkit::fresh_dir();
+  testkit::ScopedMountNode node_{"projnode", dir_ + "\\nodes\\projnode"};
+  const std::string& root_ = node_.root();
+  const std::string log_ = dir_ + "\\mount.log";
 };
 
 TEST_F(MountedPath, ANodesPathResolvesToItsMountedDirectory) {
@@ -53,10 +46,10 @@ TEST_F(MountedPath, ANodesPathResolvesToItsMountedDirectory) {
   }
   auto log = testkit::read_lines(log_);
   ASSERT_EQ(log.size(), 3u);
-  EXPECT_EQ(log[0], "mount node=projnode path=/usr/proj flags=0 result=1 local=" + root_ +
-                        "\\usr\\proj");
-  EXPECT_EQ(log[1], "mount node=projnode path=c:\\data flags=0 result=1 local=" + root_ +
-                        "\\c\\data");
+  EXPECT_EQ(log[0],
+            "mount node=projnode path=/usr/proj flags=0 result=1 local=" + root_ + "\\usr\\proj");
+  EXPECT_EQ(log[1],
+            "mount node=projnode path=c:\\data flags=0 result=1 local=" + root_ + "\\c\\data");
 }
 
 TEST_F(MountedPath, AMountWhoseLocalPathIsMissingDoesNotResolve) {
@@ -64,7 +57,7 @@ TEST_F(MountedPath, AMountWhoseLocalPathIsMissingDoesNotResolve) {
     const char* spec;
     const char* mount_result;
   } cases[] = {
-      {"projnode:/usr/none", "result=1"},  // mounted, but nothing is there
+      {"projnode:/usr/none", "result=1"},   // mounted, but nothing is there
       {"othernode:/usr/proj", "result=0"},  // not a node the library knows
   };
   for (const auto& c : cases) {

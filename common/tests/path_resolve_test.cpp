@@ -1,16 +1,16 @@
 // split_path_spec with this computer's name, and resolve_path and
 // resolve_file_path on local paths and this computer's UNC paths (which the
 // mount library takes as they stand), with and without their message boxes.
-#include <windows.h>
+#include "common/path_resolve.h"
 
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <array>
 #include <cstring>
 #include <string>
 #include <thread>
 
-#include "common/path_resolve.h"
 #include "path_spec_cases.h"
 #include "testkit/files.h"
 #include "testkit/paths.h"
@@ -74,9 +74,9 @@ TEST_F(ResolvePath, ALocalPathThatExistsIsTakenAsItStands) {
 }
 
 TEST_F(ResolvePath, FailuresLeaveTheOutBufferAlone) {
-  for (std::string spec : {dir_ + "\\missing", std::string("q:\\no\\drive"), std::string(""),
-                           std::string("/usr/proj"), std::string("c:dir"),
-                           "c:\\" + std::string(253, 'x')}) {
+  for (std::string spec :
+       {dir_ + "\\missing", std::string("q:\\no\\drive"), std::string(""), std::string("/usr/proj"),
+        std::string("c:dir"), "c:\\" + std::string(253, 'x')}) {
     LocalPath local = untouched();
     EXPECT_EQ(resolve_path(spec.c_str(), local, 0), 0) << spec;
     EXPECT_TRUE(is_untouched(local)) << spec;
@@ -95,8 +95,9 @@ TEST_F(ResolvePath, AUncPathIsMountedThenTestedForExistence) {
   EXPECT_TRUE(is_untouched(local));
   auto log = testkit::read_lines(log_);
   ASSERT_EQ(log.size(), 1u);
-  EXPECT_EQ(log[0], "mount node=" + me +
-                        " path=\\\\server\\share\\proj flags=0 result=1 local=\\\\server\\share\\proj");
+  EXPECT_EQ(log[0],
+            "mount node=" + me +
+                " path=\\\\server\\share\\proj flags=0 result=1 local=\\\\server\\share\\proj");
 
   // The same through this computer's name written out, on a path that exists.
   std::string spec = me + ":" + dir_;
@@ -122,8 +123,10 @@ ui::MessageBoxInfo resolve_with_box(const std::string& spec) {
 }
 
 TEST_F(ResolvePath, AskedForMessagesItNamesTheSpecification) {
-  const std::string syntax = " had a syntax error and could not be parsed.  Please enter path again.";
-  const std::string access = " could not be located or had no read access.  Please enter path again.";
+  const std::string syntax =
+      " had a syntax error and could not be parsed.  Please enter path again.";
+  const std::string access =
+      " could not be located or had no read access.  Please enter path again.";
   struct Case {
     std::string spec;
     std::string text;

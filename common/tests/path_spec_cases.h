@@ -53,7 +53,7 @@ inline std::vector<SplitCase> split_cases(const std::string& me) {
       {"node", false, "", ""},
       {"c", false, "", ""},
       {"c:\\" + tail252 + "d", false, "", ""},  // 256 characters
-      {n127 + "n:/p", false, "", ""},          // a node of 128 does not fit
+      {n127 + "n:/p", false, "", ""},           // a node of 128 does not fit
   };
 }
 

@@ -1,11 +1,12 @@
 // The parser of path specifications, and the cutting and joining of a file
 // path around its directory, without the system.
+#include "common/path_spec.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
 #include <string>
 
-#include "common/path_spec.h"
 #include "path_spec_cases.h"
 
 namespace {
@@ -16,8 +17,7 @@ TEST(SplitPathSpec, EveryFormAndEveryRejectedShape) {
     std::array<char, SPLIT_PATH_SIZE> path;
     node.fill('#');
     path.fill('#');
-    EXPECT_EQ(split_path_spec_for(c.spec.c_str(), "THISPC", node, path), c.valid ? 1 : 0)
-        << c.spec;
+    EXPECT_EQ(split_path_spec_for(c.spec.c_str(), "THISPC", node, path), c.valid ? 1 : 0) << c.spec;
     EXPECT_EQ(std::string(node.data()), c.node) << c.spec;
     EXPECT_EQ(std::string(path.data()), c.path) << c.spec;
   }

@@ -1,9 +1,8 @@
 // The dialog's project list: the projects of the proj_file that line 5 of
 // ntparams.dat locates (on this computer or mounted from another node), the
 // question 512 when there is none, and the launch that follows OK.
-#include <windows.h>
-
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <algorithm>
 #include <string>
@@ -12,7 +11,7 @@
 #include "dbfront_run.h"
 #include "keyfile/tests/support/fixture_writer.h"
 #include "testkit/files.h"
-#include "testkit/registry.h"
+#include "testkit/mount_node.h"
 #include "testkit/screenshot.h"
 #include "testkit/uidriver.h"
 
@@ -22,7 +21,6 @@ namespace ui = testkit::ui;
 using dbfront_test::DbFrontTest;
 using dbfront_test::ends_with_zero;
 
-constexpr char kNodes[] = "Software\\Norvane\\qarnmount\\Nodes";
 constexpr char kQuestion[] =
     "The database proj_file could not be located or had no read access defined.  Do you wish to "
     "continue?";
@@ -40,10 +38,6 @@ void write_proj_file(const std::string& dir, const std::vector<std::string>& nam
 
 class ProjectList : public DbFrontTest {
  public:
-  ~ProjectList() override {
-    if (node_set_) testkit::delete_reg_value(HKEY_CURRENT_USER, kNodes, "projnode");
-  }
-
   // Line 5 of ntparams.dat, the rest as the sample has it.
   void set_location(const std::string& location) {
     auto params = testkit::Workstation::sample_params();
@@ -53,27 +47,39 @@ class ProjectList : public DbFrontTest {
 
   // The node "projnode", whose file system is the test's directory nodes\projnode.
   std::string add_node() {
-    std::string root = ws_.dir() + "\\nodes\\projnode";
-    testkit::make_dirs(root);
-    EXPECT_TRUE(testkit::set_reg_string(HKEY_CURRENT_USER, kNodes, "projnode", root));
-    node_set_ = true;
-    return root;
+    node_ = std::make_unique<testkit::ScopedMountNode>("projnode", ws_.dir() + "\\nodes\\projnode");
+    return node_->root();
   }
 
   std::string projects_dir() const { return ws_.dir() + "\\projects"; }
 
   std::vector<std::string> listed(HWND dlg) const { return ui::combo_items(ui::item(dlg, 100)); }
 
-  bool node_set_ = false;
+  // Starts the dialog and waits until it is filled, with no question asked.
+  HWND start_without_question(std::unique_ptr<testkit::Process>& p) {
+    HWND dlg = start_dialog(p);
+    if (!dlg || !wait_loaded(dlg)) return nullptr;
+    EXPECT_FALSE(ui::wait_message_box(p->pid(), {}, 0)) << "no question is asked";
+    return dlg;
+  }
+
+  // The dialog over a local proj_file of gamma, alpha and beta.
+  HWND start_with_three_projects(std::unique_ptr<testkit::Process>& p) {
+    set_location(projects_dir());
+    write_proj_file(projects_dir(), {"gamma", "alpha", "beta"});
+    return start_without_question(p);
+  }
+
+  std::unique_ptr<testkit::ScopedMountNode> node_;
 };
 
 // Picks a project from the list, types one, or leaves the field as filled; then
 // a task button, or none; then OK.
 struct Choice {
   const char* name;
-  int pick;            // list entry to pick, or -1
-  const char* typed;   // text to type, or nullptr
-  int radio;           // task button to press, or 0
+  int pick;           // list entry to pick, or -1
+  const char* typed;  // text to type, or nullptr
+  int radio;          // task button to press, or 0
   const char* project;
   const char* task;
 };
@@ -82,13 +88,9 @@ class ChosenProject : public ProjectList, public ::testing::WithParamInterface<C
 
 TEST_P(ChosenProject, IsStoredAndPassedWithTheTask) {
   const Choice& c = GetParam();
-  set_location(projects_dir());
-  write_proj_file(projects_dir(), {"gamma", "alpha", "beta"});
   std::unique_ptr<testkit::Process> p;
-  HWND dlg = start_dialog(p);
+  HWND dlg = start_with_three_projects(p);
   ASSERT_NE(dlg, nullptr);
-  ASSERT_TRUE(wait_loaded(dlg));
-  EXPECT_FALSE(ui::wait_message_box(p->pid(), {}, 0)) << "a list was found: no question";
   EXPECT_EQ(listed(dlg), (std::vector<std::string>{"alpha", "beta", "gamma"}));
   EXPECT_EQ(ui::item_text(dlg, 100), "LASTPROJ") << "line 7, although it is not in the list";
   EXPECT_TRUE(ui::is_checked(dlg, 202));
@@ -120,12 +122,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ProjectList, TheFilledDialogOnScreen) {
-  set_location(projects_dir());
-  write_proj_file(projects_dir(), {"gamma", "alpha", "beta"});
   std::unique_ptr<testkit::Process> p;
-  HWND dlg = start_dialog(p);
+  HWND dlg = start_with_three_projects(p);
   ASSERT_NE(dlg, nullptr);
-  ASSERT_TRUE(wait_loaded(dlg));
   ASSERT_EQ(listed(dlg).size(), 3u);
 
   // The controls stand where the template puts them: one pair of dialog base
@@ -133,10 +132,10 @@ TEST_F(ProjectList, TheFilledDialogOnScreen) {
   struct Placed {
     int id;
     RECT units;  // left, top, right, bottom
-  } placed[] = {{IDOK, {15, 128, 65, 142}},  {IDCANCEL, {77, 128, 127, 142}},
-                {3, {139, 128, 189, 142}},   {100, {64, 48, 151, 60}},
-                {202, {57, 88, 87, 98}},     {203, {94, 88, 121, 98}},
-                {201, {131, 88, 158, 98}},   {204, {50, 76, 161, 106}}};
+  } placed[] = {{IDOK, {15, 128, 65, 142}}, {IDCANCEL, {77, 128, 127, 142}},
+                {3, {139, 128, 189, 142}},  {100, {64, 48, 151, 60}},
+                {202, {57, 88, 87, 98}},    {203, {94, 88, 121, 98}},
+                {201, {131, 88, 158, 98}},  {204, {50, 76, 161, 106}}};
   std::vector<RECT> shown;
   for (const auto& c : placed) shown.push_back(ui::rect_in_client(ui::item(dlg, c.id)));
   auto maps = [&](int base_x, int base_y) {
@@ -145,7 +144,8 @@ TEST_F(ProjectList, TheFilledDialogOnScreen) {
       const RECT& r = shown[i];
       bool combo = placed[i].id == 100;  // a combo box sizes its own edit field
       if (r.left != MulDiv(u.left, base_x, 4) || r.right != MulDiv(u.right, base_x, 4) ||
-          r.top != MulDiv(u.top, base_y, 8) || (!combo && r.bottom != MulDiv(u.bottom, base_y, 8))) {
+          r.top != MulDiv(u.top, base_y, 8) ||
+          (!combo && r.bottom != MulDiv(u.bottom, base_y, 8))) {
         return false;
       }
     }
@@ -167,11 +167,9 @@ TEST_F(ProjectList, WithoutALocationThereIsNoListAndNoQuestion) {
   for (std::string location : {std::string(""), " " + projects_dir()}) {
     set_location(location);
     std::unique_ptr<testkit::Process> p;
-    HWND dlg = start_dialog(p);
-    ASSERT_NE(dlg, nullptr);
-    ASSERT_TRUE(wait_loaded(dlg));
+    HWND dlg = start_without_question(p);
+    ASSERT_NE(dlg, nullptr) << "'" << location << "'";
     EXPECT_TRUE(ui::is_enabled(dlg)) << "'" << location << "'";
-    EXPECT_FALSE(ui::wait_message_box(p->pid(), {}, 0)) << "'" << location << "'";
     EXPECT_TRUE(listed(dlg).empty()) << "'" << location << "'";
     ASSERT_TRUE(ui::click_item(dlg, IDCANCEL));
     ASSERT_TRUE(ends_with_zero(*p));
@@ -238,10 +236,7 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, WithoutAList,
     ::testing::Values(
         NoList{"LocationMissing",
-               [](ProjectList& t, std::string& loc) {
-                 loc = t.projects_dir() + "\\none";
-               },
-               false},
+               [](ProjectList& t, std::string& loc) { loc = t.projects_dir() + "\\none"; }, false},
         NoList{"LocationMalformed", [](ProjectList&, std::string& loc) { loc = "/usr/proj"; },
                true},
         NoList{"ProjFileMissing",
@@ -282,10 +277,8 @@ TEST_F(ProjectList, AProjFilePathOf255CharactersIsRead) {
   write_proj_file(dir, {"alpha", "beta"});
   set_location(dir);
   std::unique_ptr<testkit::Process> p;
-  HWND dlg = start_dialog(p);
+  HWND dlg = start_without_question(p);
   ASSERT_NE(dlg, nullptr);
-  ASSERT_TRUE(wait_loaded(dlg));
-  EXPECT_FALSE(ui::wait_message_box(p->pid(), {}, 0));
   EXPECT_EQ(listed(dlg), (std::vector<std::string>{"alpha", "beta"}));
   ASSERT_TRUE(ui::click_item(dlg, IDCANCEL));
   ASSERT_TRUE(ends_with_zero(*p));
@@ -297,10 +290,8 @@ TEST_F(ProjectList, MoreThan100ProjectsShowTheFirst100) {
   write_proj_file(projects_dir(), names);
   set_location(projects_dir());
   std::unique_ptr<testkit::Process> p;
-  HWND dlg = start_dialog(p);
+  HWND dlg = start_without_question(p);
   ASSERT_NE(dlg, nullptr);
-  ASSERT_TRUE(wait_loaded(dlg));
-  EXPECT_FALSE(ui::wait_message_box(p->pid(), {}, 0));
   auto shown = listed(dlg);
   ASSERT_EQ(shown.size(), 100u);
   EXPECT_EQ(shown.front(), "P1000");
@@ -340,8 +331,8 @@ TEST_P(OnAnotherNode, TheMountedListIsShownAndReleasedBeforeTheLaunch) {
   ASSERT_TRUE(testkit::wait_until([&] { return ui::item_text(dlg, 100) == "remote1"; }, 3000));
   ASSERT_TRUE(ui::click_item(dlg, IDOK));
   // By the time pidd.bat is there, the mount has been released.
-  ASSERT_TRUE(testkit::wait_until([&] { return testkit::file_exists(ws_.bin_file("pidd.bat")); },
-                                  15000));
+  ASSERT_TRUE(
+      testkit::wait_until([&] { return testkit::file_exists(ws_.bin_file("pidd.bat")); }, 15000));
   auto log = mount_log();
   ASSERT_GE(log.size(), 2u);
   EXPECT_EQ(log[1], "unmount_all released=1");
@@ -354,13 +345,13 @@ TEST_P(OnAnotherNode, TheMountedListIsShownAndReleasedBeforeTheLaunch) {
   EXPECT_EQ(log[2], "driver piddrv.bat");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Forms, OnAnotherNode,
-    ::testing::Values(Remote{"NodeColonPath", "projnode:/usr/proj", nullptr, nullptr, "\\usr\\proj"},
-                      Remote{"NodeAndDrivePath", "\\\\projnode\\d:\\proj", nullptr, nullptr,
-                             "\\d\\proj"},
-                      Remote{"ProjAddrAndProjFile", "c:\\not\\used", "projnode", "/usr/proj",
-                             "\\usr\\proj"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Forms, OnAnotherNode,
+                         ::testing::Values(Remote{"NodeColonPath", "projnode:/usr/proj", nullptr,
+                                                  nullptr, "\\usr\\proj"},
+                                           Remote{"NodeAndDrivePath", "\\\\projnode\\d:\\proj",
+                                                  nullptr, nullptr, "\\d\\proj"},
+                                           Remote{"ProjAddrAndProjFile", "c:\\not\\used",
+                                                  "projnode", "/usr/proj", "\\usr\\proj"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
