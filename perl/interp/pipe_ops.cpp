@@ -23,16 +23,27 @@ SV* mortal_text(pTHX_ const char* start, const char* end) {
   return sv_2mortal(newSVpvn(start, static_cast<STRLEN>(end - start)));
 }
 
-// The two-argument form, with the core's reading of the name: white space
-// around it is ignored, a leading '+' is read-write unless the name ends in a
-// bar, and a name that begins with '<' or '>' names a file.
-bool two_argument_pipe(pTHX_ SV* name, PipeRequest* request) {
+// An open's name or mode as the core reads it: white space around it does
+// not count, and a leading '+' (read-write) is passed over unless the text
+// ends in a bar.
+struct ModeText {
+  const char* p;
+  const char* end;
+};
+
+ModeText mode_text(pTHX_ SV* sv) {
   STRLEN length = 0;
-  const char* p = SvPV_const(name, length);
+  const char* p = SvPV_const(sv, length);
   const char* end = p + length;
   while (end > p && isSPACE(end[-1])) --end;
   while (p < end && isSPACE(*p)) ++p;
   if (end - p > 1 && *p == '+' && end[-1] != '|') ++p;
+  return ModeText{p, end};
+}
+
+// The two-argument form: a name that begins with '<' or '>' names a file.
+bool two_argument_pipe(pTHX_ SV* name, PipeRequest* request) {
+  auto [p, end] = mode_text(aTHX_ name);
   if (p < end && *p == '|') {
     for (++p; p < end && isSPACE(*p); ++p) {
     }
@@ -51,12 +62,7 @@ bool two_argument_pipe(pTHX_ SV* name, PipeRequest* request) {
 
 // The three-argument modes "|-" (write) and "-|" (read), with one command.
 bool three_argument_pipe(pTHX_ SV* mode, SV** commands, SSize_t count, PipeRequest* request) {
-  STRLEN length = 0;
-  const char* p = SvPV_const(mode, length);
-  const char* end = p + length;
-  while (end > p && isSPACE(end[-1])) --end;
-  while (p < end && isSPACE(*p)) ++p;
-  if (end - p > 1 && *p == '+' && end[-1] != '|') ++p;
+  auto [p, end] = mode_text(aTHX_ mode);
   if (end - p < 2) return false;
   bool writing = p[0] == '|' && p[1] == '-';
   if (!writing && !(p[0] == '-' && p[1] == '|')) return false;

@@ -18,9 +18,10 @@ namespace {
 
 PortScalar* port_scalar(SV* sv) { return reinterpret_cast<PortScalar*>(sv); }
 
-// Each argument as a fresh mortal string (its get magic runs once), as the
-// core's system and exec take them.
-void copy_arguments(pTHX_ SV** mark, SV** sp) {
+// As the core's system and exec begin: each argument becomes a fresh mortal
+// string (its get magic runs once), taint is checked, and all output is
+// flushed before a child can write.
+void take_arguments(pTHX_ SV** mark, SV** sp, const char* what) {
   for (SV** p = mark + 1; p <= sp; ++p) {
     SV* original = *p;
     SvGETMAGIC(original);
@@ -28,13 +29,12 @@ void copy_arguments(pTHX_ SV** mark, SV** sp) {
     const char* text = SvPV_nomg(original, length);
     *p = newSVpvn_flags(text, length, (SvFLAGS(original) & SVf_UTF8) | SVs_TEMP);
   }
-}
-
-void check_taint(pTHX_ SV** mark, SV** sp, const char* what) {
-  if (!TAINTING_get) return;
-  TAINT_ENV();
-  for (SV** p = mark + 1; p <= sp && !TAINT_get; ++p) (void)SvPV_nolen_const(*p);
-  TAINT_PROPER(what);
+  if (TAINTING_get) {
+    TAINT_ENV();
+    for (SV** p = mark + 1; p <= sp && !TAINT_get; ++p) (void)SvPV_nolen_const(*p);
+    TAINT_PROPER(what);
+  }
+  PERL_FLUSHALL_FOR_CHILD;
 }
 
 void set_child_status(pTHX_ I32 value) { PL_statusvalue = PL_statusvalue_posix = value & 0xFFFF; }
@@ -54,9 +54,7 @@ OP* pp_nt_system(pTHX) {
   dMARK;
   dORIGMARK;
   dTARGET;
-  copy_arguments(aTHX_ MARK, SP);
-  check_taint(aTHX_ MARK, SP, "system");
-  PERL_FLUSHALL_FOR_CHILD;
+  take_arguments(aTHX_ MARK, SP, "system");
   SV* program = nullptr;
   SV** first = MARK + 1;
   if (PL_op->op_flags & OPf_STACKED) program = *first++;
@@ -216,9 +214,7 @@ OP* pp_nt_exec(pTHX) {
   dMARK;
   dORIGMARK;
   dTARGET;
-  copy_arguments(aTHX_ MARK, SP);
-  check_taint(aTHX_ MARK, SP, "exec");
-  PERL_FLUSHALL_FOR_CHILD;
+  take_arguments(aTHX_ MARK, SP, "exec");
   bool replaced = false;
   if (PL_op->op_flags & OPf_STACKED) {
     SV* program = *++MARK;

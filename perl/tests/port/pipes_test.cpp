@@ -44,16 +44,7 @@ PipeRun read_pipe(const std::string& command, const char* mode = "rt") {
   return {true, output, mypclose(stream)};
 }
 
-class Pipes : public ::testing::Test {
- protected:
-  void SetUp() override {
-    harness::install();
-    testenv::use_test_programs();
-    dir_ = testenv::fresh_dir();
-    testenv::change_dir(dir_);
-  }
-  std::string dir_;
-};
+using Pipes = testenv::ProcessTest;
 
 TEST_F(Pipes, ReadPipeGivesTheOutputAndTheExitCodeItself) {
   PipeRun run = read_pipe("argecho a \"b c\"");

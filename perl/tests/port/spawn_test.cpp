@@ -75,16 +75,7 @@ void close_file(int fd) {
 #endif
 }
 
-class Starts : public ::testing::Test {
- protected:
-  void SetUp() override {
-    harness::install();
-    testenv::use_test_programs();
-    dir_ = testenv::fresh_dir();
-    testenv::change_dir(dir_);
-  }
-  std::string dir_;
-};
+using Starts = testenv::ProcessTest;
 
 TEST_F(Starts, SystemStatusIsTheExitCodeTimes256) {
   const struct {
@@ -158,7 +149,7 @@ TEST_F(Starts, OutsideSystemNothingWaits) {
   EXPECT_EQ(nt_spawn_cmd(command.data()), 0);
 }
 
-class SpawnSub : public Starts {
+class SpawnSub : public testenv::ProcessTest {
  protected:
   // Calls us_Spawn with these arguments; the result slot comes back in [0].
   std::vector<PortScalar*> spawn(std::vector<PortScalar*> args) {

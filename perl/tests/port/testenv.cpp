@@ -28,6 +28,8 @@
 extern char** environ;
 #endif
 
+#include "harness.h"
+
 namespace testenv {
 namespace {
 
@@ -187,6 +189,13 @@ int open_descriptors() {
 }
 
 #endif
+
+void ProcessTest::SetUp() {
+  harness::install();
+  use_test_programs();
+  dir_ = fresh_dir();
+  change_dir(dir_);
+}
 
 CapturedDescriptor::CapturedDescriptor(int fd) : fd_(fd) {
   path_ = join(fresh_dir("-captured" + std::to_string(fd)), "captured.txt");

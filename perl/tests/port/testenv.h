@@ -3,6 +3,8 @@
 // exact command line (CreateProcess under Wine; on the host, through the
 // stand-in's command-line hand-over).
 #pragma once
+#include <gtest/gtest.h>
+
 #include <string>
 
 namespace testenv {
@@ -59,6 +61,14 @@ class CapturedDescriptor {
   int fd_;
   int saved_;
   std::string path_;
+};
+
+// A test that starts the fixture programs: the harness installed, the
+// programs on PATH, and a fresh current directory, dir_.
+class ProcessTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  std::string dir_;
 };
 
 }  // namespace testenv
