@@ -14,13 +14,19 @@ namespace {
 
 const char* const kStandardNames[] = {"stdin", "stdout", "stderr"};
 
-// The descriptor that a handle argument names: a number, or an open
-// filehandle's stream; -1 when the name is no open filehandle.
-int descriptor_of(PortScalar* handle) {
+// The descriptor that a handle argument names: a number (truncated; one that
+// no descriptor can have becomes -1, which fails the swap), or an open
+// filehandle's stream. False when the name is no open filehandle.
+bool descriptor_of(PortScalar* handle, int* fd) {
   const InterpServices& in = interp();
-  if (in.has_numeric_value(handle)) return static_cast<int>(in.numeric_value(handle));
+  if (in.has_numeric_value(handle)) {
+    double value = in.numeric_value(handle);
+    *fd = value > -1 && value < 2147483648.0 ? static_cast<int>(value) : -1;
+    return true;
+  }
   PortStream* stream = in.filehandle_stream(in.string_value(handle, nullptr));
-  return stream ? in.stream_descriptor(stream) : -1;
+  *fd = stream ? in.stream_descriptor(stream) : -1;
+  return stream != nullptr;
 }
 
 // The word block of a split, released with its holder.
@@ -76,10 +82,7 @@ void us_Spawn(int count, PortScalar** slots) {
   int descriptors[3];
   bool known_handles = true;
   if (count == 5) {
-    for (int i = 0; i < 3; ++i) {
-      descriptors[i] = descriptor_of(slots[3 + i]);
-      known_handles = known_handles && descriptors[i] >= 0;
-    }
+    for (int i = 0; i < 3; ++i) known_handles = descriptor_of(slots[3 + i], &descriptors[i]) && known_handles;
   }
   Words words(slots[1]);
   intptr_t child = -1;

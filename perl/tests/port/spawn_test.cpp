@@ -242,7 +242,7 @@ TEST_F(SpawnSub, ADescriptorThatCannotBeSwappedInIsFatal) {
   for (int which = 0; which < 3; ++which) {
     std::vector<PortScalar*> args{harness::scalar("argecho"), harness::scalar(), harness::number(0),
                                   harness::number(1), harness::number(2)};
-    args[2 + which] = harness::number(987);  // no open descriptor
+    args[2 + which] = harness::number(which == 1 ? -3 : 987);  // no open descriptor
     try {
       spawn(args);
       ADD_FAILURE() << which;
