@@ -88,9 +88,11 @@ void close_for_reopen(pTHX_ GV* gv, IO* io) {
   PerlIO* out = IoOFP(io);
   if (!in || holds_standard_stream(aTHX_ io)) return;
   const int old_fd = PerlIO_fileno(in);
+  const bool pipe = IoTYPE(io) == IoTYPE_PIPE && is_pipe_stream(in);
   IoIFP(io) = IoOFP(io) = nullptr;
+  IoTYPE(io) = IoTYPE_CLOSED;
   int result = 0;
-  if (IoTYPE(io) == IoTYPE_PIPE && is_pipe_stream(in)) {
+  if (pipe) {
     result = close_pipe_stream(aTHX_ in);
   } else if (out && out != in) {
     result = PerlIO_close(out);
