@@ -8,6 +8,6 @@ jobs=$(nproc)
 
 cmake -S "$root" -B "$build/host" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQARN_SANITIZE=ON >/dev/null
 cmake --build "$build/host" -j "$jobs"
-cmake -S "$root" -B "$build/win" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+cmake -S "$root" -B "$build/win" -G Ninja -DCMAKE_BUILD_TYPE=Release --no-warn-unused-cli \
       --toolchain "$root/cmake/mingw-w64.cmake" >/dev/null
 cmake --build "$build/win" -j "$jobs"

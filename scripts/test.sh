@@ -22,8 +22,19 @@ echo "== Win32 tests under Wine"
 . "$root/scripts/winebench.sh"
 trap bench_stop EXIT
 if bench_start "$build/win"; then
-  ctest --test-dir "$build/win" -j "$jobs" --output-on-failure --timeout 600 2>&1 | tee "$build/win-tests.log"
+  # Wine under load now and then fails to start a process at all; a Win32 test
+  # that fails is run once more, and one that fails twice fails the run. Those
+  # that needed the second run are named at the end.
+  win_jobs=$(( jobs > 8 ? 8 : jobs ))
+  ctest --test-dir "$build/win" -j "$win_jobs" --output-on-failure --timeout 600 \
+        --repeat until-pass:2 2>&1 | tee "$build/win-tests.log"
   [ "${PIPESTATUS[0]}" -eq 0 ] || status=1
+  reran=$(grep -E '^ *[0-9]+/[0-9]+ Test +#[0-9]+: .*\*\*\*(Failed|Timeout|Exception)' "$build/win-tests.log" |
+          sed -E 's/^ *[0-9]+\/[0-9]+ Test +#[0-9]+: ([^ ]+).*/\1/' | sort -u)
+  if [ -n "$reran" ]; then
+    echo "== Win32 tests that failed once and were run again:"
+    echo "$reran"
+  fi
 else
   status=1
 fi

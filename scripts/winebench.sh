@@ -6,6 +6,20 @@
 
 bench_xvfb_pid=""
 
+# The display's abstract socket (which X clients try first) as "inode", or
+# nothing. It is shared by every sandbox on the machine's network, unlike the
+# files in /tmp, so another session's Xvfb on the same number shows only here.
+bench_abstract_socket() {
+  awk -v path="@/tmp/.X11-unix/X$1" '$8 == path { print $7; exit }' /proc/net/unix 2>/dev/null
+}
+
+# True when display n is served by our Xvfb (pid) alone.
+bench_display_ours() {
+  local inode
+  inode=$(bench_abstract_socket "$1")
+  [ -z "$inode" ] || ls -l "/proc/$2/fd" 2>/dev/null | grep -q "socket:\[$inode\]"
+}
+
 bench_start() {
   local build=$1
   export WINEPREFIX=$build/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
@@ -16,10 +30,17 @@ bench_start() {
     DISPLAY= wineboot -i </dev/null >/dev/null 2>&1
     wineserver -w
   fi
+  # Wine's own fonts (System, MS Sans Serif, Tahoma, Marlett for the caption
+  # buttons) are not found in Debian's data directory: give the prefix a copy.
+  local fonts=$WINEPREFIX/drive_c/windows/Fonts
+  if [ -d /usr/share/wine/fonts ] && [ ! -f "$fonts/marlett.ttf" ]; then
+    mkdir -p "$fonts" && cp /usr/share/wine/fonts/* "$fonts/"
+  fi
 
   local n
   for n in $(seq 91 199); do
     [ -e /tmp/.X$n-lock ] || [ -e /tmp/.X11-unix/X$n ] && continue
+    [ -n "$(bench_abstract_socket $n)" ] && continue
     Xvfb :$n -screen 0 4096x2048x24 -nolisten tcp </dev/null >/dev/null 2>&1 &
     bench_xvfb_pid=$!
     local i
@@ -28,10 +49,13 @@ bench_start() {
       kill -0 $bench_xvfb_pid 2>/dev/null || break
       sleep 0.05
     done
-    if [ -e /tmp/.X11-unix/X$n ] && kill -0 $bench_xvfb_pid 2>/dev/null; then
+    if [ -e /tmp/.X11-unix/X$n ] && kill -0 $bench_xvfb_pid 2>/dev/null &&
+       bench_display_ours $n $bench_xvfb_pid; then
       export DISPLAY=:$n
       break
     fi
+    kill $bench_xvfb_pid 2>/dev/null
+    wait $bench_xvfb_pid 2>/dev/null
     bench_xvfb_pid=""
   done
   if [ -z "$bench_xvfb_pid" ]; then

@@ -58,10 +58,18 @@ Process::Process(const std::string& command_line, const LaunchOptions& o) {
     si.hStdError = err;
   }
   std::string env = environment_block(o);
-  std::string cmd = command_line;
-  if (!CreateProcessA(nullptr, cmd.data(), nullptr, nullptr, redirect, 0, env.data(),
-                      o.cwd.empty() ? nullptr : o.cwd.c_str(), &si, &info_)) {
-    start_error_ = GetLastError();
+  // Under a heavily loaded Wine a start now and then fails with an internal
+  // error before the program has run at all; it is tried again.
+  BOOL started = FALSE;
+  for (int attempt = 0; attempt < 3 && !started; ++attempt) {
+    if (attempt > 0) Sleep(200);
+    std::string cmd = command_line;
+    started = CreateProcessA(nullptr, cmd.data(), nullptr, nullptr, redirect, 0, env.data(),
+                             o.cwd.empty() ? nullptr : o.cwd.c_str(), &si, &info_);
+    start_error_ = started ? 0 : GetLastError();
+    if (start_error_ != ERROR_INTERNAL_ERROR) break;
+  }
+  if (!started) {
     info_ = {};
   } else {
     CloseHandle(info_.hThread);

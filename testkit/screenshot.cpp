@@ -151,6 +151,8 @@ std::string save_screenshot(HWND hwnd, const std::string& name) {
   std::vector<DWORD> bgra;
   int w = 0, h = 0;
   if (!grab_window(hwnd, bgra, w, h)) return {};
+  // The screen leaves the fourth byte 0, which image tools read as fully transparent.
+  for (DWORD& p : bgra) p |= 0xFF000000u;
   std::string path = artifact_dir() + "\\" + name + ".bmp";
   FILE* f = std::fopen(path.c_str(), "wb");
   if (!f) return {};

@@ -235,6 +235,17 @@ HWND focus_of(HWND top) {
   return gti.hwndFocus;
 }
 
+bool wait_takes_input(HWND top, DWORD timeout_ms) {
+  return wait_until(
+      [&] {
+        if (!IsWindow(top) || !IsWindowVisible(top) || !IsWindowEnabled(top)) return false;
+        // No focus at all (another program is in front): press_key posts to top itself.
+        HWND focus = focus_of(top);
+        return !focus || focus == top || GetAncestor(focus, GA_ROOT) == top;
+      },
+      timeout_ms);
+}
+
 bool press_key(HWND top, UINT vk) {
   if (!IsWindow(top) || !IsWindowEnabled(top)) return false;
   HWND target = focus_of(top);

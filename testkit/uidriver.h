@@ -64,6 +64,9 @@ bool press_key(HWND top, UINT vk);
 inline bool press_enter(HWND top) { return press_key(top, VK_RETURN); }
 inline bool press_escape(HWND top) { return press_key(top, VK_ESCAPE); }
 HWND focus_of(HWND top);
+// True once the window is visible and enabled and no other window of its thread
+// holds the keyboard focus: keys pressed now reach it.
+bool wait_takes_input(HWND top, DWORD timeout_ms = kDefaultTimeout);
 // The system menu's Close.
 void close_from_system_menu(HWND top);
 

@@ -1,0 +1,7 @@
+// What may stand in a line that the command interpreter runs.
+#pragma once
+#include <string_view>
+
+// False when the value holds a double quote, one of & | < > ^ % or a character
+// below the blank: any of them would change what the batch line does.
+bool batch_value_allowed(std::string_view value);

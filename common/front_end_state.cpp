@@ -1,0 +1,3 @@
+#include "common/front_end_state.h"
+
+FrontEndState front_end;

@@ -1,0 +1,9 @@
+// The projects of the project database, offered in the dialog's combo box.
+#pragma once
+#include <windows.h>
+
+// Fills the project combo box from the proj_file of the project-list location
+// (PARAM_PROJ_FILE_DIR). 1 when no location is set or its list gave names; 0
+// when the location is set but gave no list, for the dialog to ask whether to
+// go on.
+int fill_project_list(HWND dialog);
