@@ -2,9 +2,14 @@
 //   start-up   perl -e 1, run `runs` times each (default 40), interleaved
 //   split      a script that splits 10,000 command lines, 15 runs each
 //   native     split_cmdline over the same 10,000 lines, in this process
-// Prints the mean times and the ratios ours / Debian's.
+//   backticks  a script that runs `true.exe` 1,000 times, 5 runs each
+//   system     a script that runs system("true.exe") 1,000 times, 5 runs each
+// Prints the mean times and the ratios ours / Debian's. true.exe is the
+// host's true, linked into a scratch directory that is the whole PATH (for
+// ours it is found as under Windows, for Debian's by execvp).
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -27,6 +32,9 @@ using Clock = std::chrono::steady_clock;
 
 constexpr const char* kDebianPerl = "/usr/bin/perl";
 constexpr int kLines = 10000;
+
+constexpr const char* kBackticksScript = "for ($i = 0; $i < 1000; $i++) { $x = `true.exe`; }\n";
+constexpr const char* kSystemScript = "for ($i = 0; $i < 1000; $i++) { system('true.exe'); }\n";
 
 // The script: each line split with the port's rules (blanks and tabs outside
 // quotes end a word; a quote opens a stretch that the same quote closes).
@@ -97,6 +105,25 @@ void native_split() {
               ms * 1000 / kLines);
 }
 
+std::string write_script(const std::string& dir, const char* name, const char* text) {
+  std::string path = dir + "/" + name;
+  std::ofstream(path) << text;
+  return path;
+}
+
+// 1,000 children each way; only true.exe is on PATH.
+void children(const std::string& dir) {
+  std::string tools = dir + "/tools";
+  mkdir(tools.c_str(), 0755);
+  symlink("/bin/true", (tools + "/true.exe").c_str());
+  const char* old_path = std::getenv("PATH");
+  std::string saved = old_path ? old_path : "";
+  setenv("PATH", tools.c_str(), 1);
+  compare("backticks", 5, {write_script(dir, "backticks.pl", kBackticksScript)});
+  compare("system", 5, {write_script(dir, "system.pl", kSystemScript)});
+  setenv("PATH", saved.c_str(), 1);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -104,13 +131,13 @@ int main(int argc, char** argv) {
   if (runs < 1) runs = 1;
   if (QARN_SANITIZED) std::printf("note: built with sanitizers; the figures are not representative\n");
   unsetenv("NTLAYER_COMMAND_LINE");
-  char script[] = "/tmp/perl_bench-XXXXXX";
-  int fd = mkstemp(script);
-  if (fd < 0 || write(fd, kSplitScript, std::strlen(kSplitScript)) < 0) return 1;
-  close(fd);
+  char dir[] = "/tmp/perl_bench-XXXXXX";
+  if (!mkdtemp(dir)) return 1;
+  std::string script = write_script(dir, "split.pl", kSplitScript);
   compare("start-up", runs, {"-e", "1"});
   compare("split", 15, {script});
   native_split();
-  unlink(script);
+  children(dir);
+  std::system(("rm -rf '" + std::string(dir) + "'").c_str());
   return 0;
 }

@@ -1,9 +1,12 @@
 // Replaced built-ins: sleep, getlogin and ioctl on the port's services, and the
-// built-ins this system refuses, each with its own text.
+// built-ins this system refuses, each with its own text; the process and pipe
+// built-ins join from their own files.
 #include "ops.h"
 
 #include "boundary.h"
+#include "pipe_ops.h"
 #include "port/nt_services.h"
+#include "process_ops.h"
 
 namespace {
 
@@ -123,21 +126,22 @@ OP* pp_refused(pTHX) {
 }  // namespace
 
 namespace {
-
 Perl_ppaddr_t originals[OP_max];
+}  // namespace
 
-void replace(int op, Perl_ppaddr_t pp) {
+void replace_op(int op, Perl_ppaddr_t pp) {
   if (!originals[op]) originals[op] = PL_ppaddr[op];
   PL_ppaddr[op] = pp;
 }
 
-}  // namespace
-
 void install_op_replacements() {
-  replace(OP_SLEEP, pp_nt_sleep);
-  replace(OP_GETLOGIN, pp_nt_getlogin);
-  replace(OP_IOCTL, pp_nt_ioctl);
-  for (const Refusal& r : kRefusals) replace(r.op, pp_refused);
+  dTHX;
+  replace_op(OP_SLEEP, pp_nt_sleep);
+  replace_op(OP_GETLOGIN, pp_nt_getlogin);
+  replace_op(OP_IOCTL, pp_nt_ioctl);
+  for (const Refusal& r : kRefusals) replace_op(r.op, pp_refused);
+  install_process_ops();
+  install_pipe_ops(aTHX);
 }
 
 Perl_ppaddr_t original_pp(int op) { return originals[op] ? originals[op] : PL_ppaddr[op]; }

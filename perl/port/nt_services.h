@@ -6,7 +6,8 @@
 struct PortScalar;
 
 // Extension start-up: registers the read-only variables LoginName, NodeName
-// and FsType. Called once, after the script is compiled and before it runs.
+// and FsType, then the user subroutines. Called once, after the script is
+// compiled and before it runs.
 int userinit();
 // The hooks of the read-only variables (index 0 LoginName, 1 NodeName,
 // 2 FsType): userget sets the scalar to the current text; userset warns and

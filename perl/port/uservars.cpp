@@ -1,8 +1,9 @@
-// userinit and the read-only variables LoginName, NodeName and FsType.
+// userinit, with the read-only variables LoginName, NodeName and FsType.
 #include "identity.h"
 #include "interp_services.h"
 #include "nt_platform.h"
 #include "nt_services.h"
+#include "usersub.h"
 #include "volume.h"
 
 namespace {
@@ -30,7 +31,7 @@ int userinit() {
     uservar_hooks hooks{userget, userset, i};
     interp().register_magic_scalar(kVariableNames[i], &hooks);
   }
-  // The user subroutines join here once their dispatcher is part of the port.
+  register_user_subs();
   return 0;
 }
 

@@ -40,6 +40,11 @@ Workspace::Workspace() {
   dir_ = pattern;
   mkdir(path("registry").c_str(), 0755);
   mkdir(path("tmp").c_str(), 0755);
+  mkdir(path("tools").c_str(), 0755);
+  symlink("/usr/bin/sort", path("tools/sort.exe").c_str());
+  symlink("/bin/true", path("tools/true.exe").c_str());
+  env_["PATH"] = path("tools") + ";" + program_dir();
+  env_["COMSPEC"] = program_dir() + "/cmd.exe";
   env_["NTLAYER_REGISTRY"] = path("registry");
   env_["TMP"] = path("tmp");
   env_["TEMP"] = std::nullopt;
@@ -108,6 +113,11 @@ Outcome Workspace::perl(const std::string& command_line, const std::string& inpu
   run.out = slurp(out_path);
   run.err = slurp(err_path);
   return run;
+}
+
+std::string program_dir() {
+  std::string perl = PERL_PATH;
+  return perl.substr(0, perl.rfind('/'));
 }
 
 std::string at_line(const std::string& text, const std::string& script, int line) {

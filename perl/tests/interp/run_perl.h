@@ -17,7 +17,11 @@ struct Outcome {
 
 class Workspace {
  public:
-  Workspace();   // a fresh directory with registry/ and tmp/ below it
+  // A fresh directory with registry/, tmp/ and tools/ below it. The runs find
+  // programs as under Windows: PATH is tools/ (sort.exe and true.exe, the
+  // host's sort and true) and the build's program directory (cmd.exe,
+  // perlglob.exe, argecho.exe), separated by ';'; COMSPEC is that cmd.exe.
+  Workspace();
   ~Workspace();  // removes it
   Workspace(const Workspace&) = delete;
   Workspace& operator=(const Workspace&) = delete;
@@ -42,5 +46,8 @@ class Workspace {
 
 // A text as perl writes a script-position message: "<text> at <script> line <n>.\n"
 std::string at_line(const std::string& text, const std::string& script, int line);
+
+// The build's program directory, where perl and the programs it starts are.
+std::string program_dir();
 
 }  // namespace perltest

@@ -20,6 +20,9 @@ namespace {
 std::deque<PortScalar> scalars;
 std::vector<std::string> warnings;
 std::map<std::string, uservar_hooks> variables;
+std::vector<UserSub> user_subs;
+std::vector<PortScalar*> argument_stack;
+std::map<std::string, int> filehandles;  // the PortStream of one is its map entry
 PortScalar shared_true{"1", 1, true, true}, shared_false{"", 0, true, true}, shared_undef{};
 long blocks = 0;
 
@@ -44,11 +47,22 @@ const char* string_value(PortScalar* s, size_t* length) {
   return s->text.c_str();
 }
 
+PortStream* filehandle_stream(const char* name) {
+  auto found = filehandles.find(name);
+  return found == filehandles.end() ? nullptr : reinterpret_cast<PortStream*>(&*found);
+}
+
+int stream_descriptor(PortStream* stream) {
+  return reinterpret_cast<std::map<std::string, int>::value_type*>(stream)->second;
+}
+
 const InterpServices kServices = {
-    [](const char*, int, usersub_dispatcher, const char*) {},
+    [](const char* name, int index, usersub_dispatcher dispatcher, const char* file) {
+      user_subs.push_back(UserSub{name, index, dispatcher, file});
+    },
     [](const char* name, const uservar_hooks* hooks) { variables[name] = *hooks; },
-    [](const char*) -> PortStream* { return nullptr; },
-    [](PortStream*) { return -1; },
+    filehandle_stream,
+    stream_descriptor,
     string_value,
     [](PortScalar* s) { return s->has_value ? s->value : std::strtod(s->text.c_str(), nullptr); },
     [](PortScalar* s) { return s->has_value; },
@@ -69,7 +83,7 @@ const InterpServices kServices = {
     []() { return &shared_true; },
     []() { return &shared_false; },
     []() { return &shared_undef; },
-    []() -> PortScalar** { return nullptr; },
+    []() -> PortScalar** { return argument_stack.data(); },
     [](size_t n) {
       void* p = std::malloc(n ? n : 1);
       if (!p) std::abort();
@@ -117,5 +131,17 @@ void assign_variable(const std::string& name, const std::string& text) {
   const uservar_hooks& hooks = variables.at(name);
   hooks.set(hooks.index, scalar(text));
 }
+
+std::vector<UserSub> registered_subs() { return user_subs; }
+
+std::vector<PortScalar*>& stack() { return argument_stack; }
+
+void add_filehandle(const std::string& name, int descriptor) { filehandles[name] = descriptor; }
+
+void clear_filehandles() { filehandles.clear(); }
+
+bool is_true_value(PortScalar* s) { return s == &shared_true; }
+
+bool is_false_value(PortScalar* s) { return s == &shared_false; }
 
 }  // namespace harness

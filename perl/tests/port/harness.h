@@ -31,4 +31,24 @@ long outstanding_blocks();
 std::string read_variable(const std::string& name);
 void assign_variable(const std::string& name, const std::string& text);
 
+// A registered user subroutine.
+struct UserSub {
+  std::string name;
+  int index;
+  usersub_dispatcher dispatcher;
+  std::string file;
+};
+std::vector<UserSub> registered_subs();
+
+// The argument stack that stack_base() gives: a user subroutine's result slot
+// and arguments, as the interpreter lays them out.
+std::vector<PortScalar*>& stack();
+
+// Open filehandles by name, each with its descriptor; none at start.
+void add_filehandle(const std::string& name, int descriptor);
+void clear_filehandles();
+
+bool is_true_value(PortScalar* scalar);
+bool is_false_value(PortScalar* scalar);
+
 }  // namespace harness

@@ -4,6 +4,7 @@
 //   ... with first word ending in "privlib" or "bindir": prints that parameter
 //   ... "privlib-once": nt_privlib, then a new PRIVLIB in the registry, then
 //                       nt_privlib again (one line each)
+//   ... "pclose-unknown": mypclose of a stream that no pipe holds
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -11,6 +12,7 @@
 #include "harness.h"
 #include "port/cmdline.h"
 #include "port/nt_services.h"
+#include "port/pipes.h"
 
 #include "platform.h"
 
@@ -45,6 +47,10 @@ int main() {
       RegCloseKey(key);
     }
     std::printf("%s\n", nt_privlib());
+  } else if (mode == "pclose-unknown") {
+    std::fflush(stdout);
+    mypclose(stdout);
+    std::printf("mypclose returned\n");
   } else {
     for (int i = 0; i < argc; ++i) std::printf("[%s]\n", argv[i]);
   }

@@ -9,12 +9,15 @@
 
 #ifdef _WIN32
 #include <direct.h>
+#include <fcntl.h>
+#include <io.h>
 #include <windows.h>
 
 #include "testkit/files.h"
 #include "testkit/paths.h"
 #include "testkit/process.h"
 #else
+#include <dirent.h>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -24,6 +27,8 @@
 #include "ntlayer/win32.h"
 extern char** environ;
 #endif
+
+#include "harness.h"
 
 namespace testenv {
 namespace {
@@ -94,17 +99,35 @@ void change_dir(const std::string& path) { ASSERT_TRUE(SetCurrentDirectoryA(path
 
 void reset_parameters_key() { RegDeleteKeyA(HKEY_LOCAL_MACHINE, kParametersKey); }
 
-std::string run_child(const std::string&, const std::string& command_line, int* exit_code) {
-  std::string out = join(fresh_dir("-child"), "child-output.txt");
+std::string run_child(const std::string&, const std::string& command_line, int* exit_code,
+                      std::string* error_output) {
+  std::string dir = fresh_dir("-child");
+  std::string out = join(dir, "child-output.txt"), err = join(dir, "child-errors.txt");
   testkit::LaunchOptions options;
   options.stdout_file = out;
+  options.stderr_file = err;
   auto code = testkit::run(command_line, options);
   EXPECT_TRUE(code.has_value()) << command_line;
   if (exit_code) *exit_code = code ? static_cast<int>(*code) : -1;
+  if (error_output) *error_output = read_file(err);
   return read_file(out);
 }
 
 std::string probe_path() { return testkit::bin_path("portprobe.exe"); }
+
+std::string bin_dir() { return testkit::bin_dir(); }
+
+void use_test_programs() {
+  const char* path = std::getenv("PATH");
+  std::string value = bin_dir() + (path && *path ? ";" + std::string(path) : "");
+  set_env("PATH", value.c_str());
+}
+
+int open_descriptors() {
+  int count = 0;
+  for (int fd = 0; fd < 2048; ++fd) count += _get_osfhandle(fd) != -1;
+  return count;
+}
 
 #else
 
@@ -120,13 +143,16 @@ void change_dir(const std::string& path) { ASSERT_EQ(chdir(path.c_str()), 0) << 
 
 void reset_parameters_key() { set_env("NTLAYER_REGISTRY", fresh_dir().c_str()); }
 
-std::string run_child(const std::string& program, const std::string& command_line, int* exit_code) {
+std::string run_child(const std::string& program, const std::string& command_line, int* exit_code,
+                      std::string* error_output) {
   // The stand-in hands the exact command line to a child of ours.
   set_env("NTLAYER_COMMAND_LINE", (std::to_string(getpid()) + ":" + command_line).c_str());
-  std::string out = join(fresh_dir("-child"), "child-output.txt");
+  std::string dir = fresh_dir("-child");
+  std::string out = join(dir, "child-output.txt"), err = join(dir, "child-errors.txt");
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
   pid_t pid = 0;
   int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ);
@@ -136,12 +162,69 @@ std::string run_child(const std::string& program, const std::string& command_lin
   int status = 0;
   waitpid(pid, &status, 0);
   if (exit_code) *exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  if (error_output) *error_output = read_file(err);
   return read_file(out);
 }
 
 std::string probe_path() { return PORTPROBE_PATH; }
 
+std::string bin_dir() {
+  std::string probe = PORTPROBE_PATH;
+  return probe.substr(0, probe.rfind('/'));
+}
+
+void use_test_programs() {
+  const char* path = std::getenv("PATH");
+  std::string value = bin_dir() + (path && *path ? ";" + std::string(path) : "");
+  set_env("PATH", value.c_str());
+  set_env("COMSPEC", (bin_dir() + "/cmd.exe").c_str());
+}
+
+int open_descriptors() {
+  int count = 0;
+  DIR* dir = opendir("/proc/self/fd");
+  while (dirent* entry = readdir(dir)) count += entry->d_name[0] != '.';
+  closedir(dir);
+  return count - 1;  // the directory stream's own
+}
+
 #endif
+
+void ProcessTest::SetUp() {
+  harness::install();
+  use_test_programs();
+  dir_ = fresh_dir();
+  change_dir(dir_);
+}
+
+CapturedDescriptor::CapturedDescriptor(int fd) : fd_(fd) {
+  path_ = join(fresh_dir("-captured" + std::to_string(fd)), "captured.txt");
+  std::fflush(fd == 1 ? stdout : stderr);
+#ifdef _WIN32
+  int file = _open(path_.c_str(), _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY, 0644);
+  saved_ = _dup(fd);
+  _dup2(file, fd);
+  _close(file);
+#else
+  int file = open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  saved_ = dup(fd);
+  dup2(file, fd);
+  close(file);
+#endif
+}
+
+CapturedDescriptor::~CapturedDescriptor() {
+  std::fflush(fd_ == 1 ? stdout : stderr);
+#ifdef _WIN32
+  _dup2(saved_, fd_);
+  _close(saved_);
+#else
+  dup2(saved_, fd_);
+  close(saved_);
+#endif
+}
+
+std::string CapturedDescriptor::text() const { return read_file(path_); }
 
 void set_parameter(const char* name, unsigned long type, const std::string& bytes) {
   HKEY key = nullptr;

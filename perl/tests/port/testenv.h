@@ -3,6 +3,8 @@
 // exact command line (CreateProcess under Wine; on the host, through the
 // stand-in's command-line hand-over).
 #pragma once
+#include <gtest/gtest.h>
+
 #include <string>
 
 namespace testenv {
@@ -26,10 +28,47 @@ void reset_parameters_key();
 void set_parameter(const char* name, unsigned long type, const std::string& bytes);
 
 // Runs a program with that command line (its first word names the program as
-// the child sees it) and gives its standard output; the exit code too.
-std::string run_child(const std::string& program, const std::string& command_line, int* exit_code = nullptr);
+// the child sees it) and gives its standard output; the exit code (-1 for a
+// host child that a signal ended) and the standard error too.
+std::string run_child(const std::string& program, const std::string& command_line, int* exit_code = nullptr,
+                      std::string* error_output = nullptr);
 
 // The port probe beside the test program.
 std::string probe_path();
+
+// The directory of the test programs and their fixtures (argecho.exe,
+// perlglob.exe, portprobe); on the host also cmd.exe.
+std::string bin_dir();
+
+// Puts `dir` in front of PATH (';' separates) and, on the host, points COMSPEC
+// at the stand-in cmd.exe, so that the port finds the fixtures and a shell.
+void use_test_programs();
+
+// The run-time descriptors open in this process.
+int open_descriptors();
+
+// Standard output (descriptor 1) or standard error (2) sent to a file while it
+// lives; text() gives what arrived so far.
+class CapturedDescriptor {
+ public:
+  explicit CapturedDescriptor(int fd);
+  ~CapturedDescriptor();
+  CapturedDescriptor(const CapturedDescriptor&) = delete;
+  CapturedDescriptor& operator=(const CapturedDescriptor&) = delete;
+  std::string text() const;
+
+ private:
+  int fd_;
+  int saved_;
+  std::string path_;
+};
+
+// A test that starts the fixture programs: the harness installed, the
+// programs on PATH, and a fresh current directory, dir_.
+class ProcessTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  std::string dir_;
+};
 
 }  // namespace testenv
