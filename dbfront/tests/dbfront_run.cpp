@@ -42,6 +42,13 @@ HWND DbFrontTest::start_dialog(std::unique_ptr<testkit::Process>& p) {
   return dialog;
 }
 
+bool DbFrontTest::wait_loaded(HWND dialog) {
+  // A sent message is taken only where the program's thread waits for
+  // messages: after WM_LOAD_PARAMS, or in the loop of a box it shows.
+  DWORD_PTR result = 0;
+  return SendMessageTimeoutA(dialog, WM_NULL, 0, 0, SMTO_NORMAL, ui::kDefaultTimeout, &result) != 0;
+}
+
 std::string DbFrontTest::pidd_bat() const { return testkit::read_file(ws_.bin_file("pidd.bat")); }
 
 bool DbFrontTest::driver_done() const { return testkit::file_exists(ws_.bin_file("piddrv.done")); }

@@ -27,6 +27,9 @@ class DbFrontTest : public ::testing::Test {
       std::vector<std::pair<std::string, std::optional<std::string>>> env = {});
   // Starts dbfront without a word and waits until its dialog has been filled.
   HWND start_dialog(std::unique_ptr<testkit::Process>& p);
+  // Once the dialog has begun to fill: true when its start-up work has ended
+  // or stopped at a question (a message box then keeps the dialog disabled).
+  static bool wait_loaded(HWND dialog);
 
   std::string pidd_bat() const;
   std::vector<std::string> driver_args() const { return ws_.recorded_args("piddrv"); }
