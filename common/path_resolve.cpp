@@ -15,7 +15,7 @@ namespace {
 
 bool path_exists(const char* path) { return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES; }
 
-// The specification in single quotes, a blank and the message, captioned 536.
+// The path spec in single quotes, a blank and the message, captioned 536.
 void report(const char* spec, unsigned message_id) {
   static MessageBuffers boxes;
   load_message(message_id, boxes.text);
@@ -46,7 +46,7 @@ int split_path_spec(const char* spec, std::span<char> node, std::span<char> path
   DWORD size = sizeof name;
   if (!GetComputerNameA(name, &size)) {
     // Without this computer's name a UNC path cannot be handed on; refuse
-    // every specification rather than guess.
+    // every path spec rather than guess.
     if (!node.empty()) node[0] = '\0';
     if (!path.empty()) path[0] = '\0';
     return 0;

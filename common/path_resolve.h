@@ -1,6 +1,6 @@
-// Turning a path specification into a local path that the program can open:
-// a path on another node is mounted through the mount library, a local one is
-// tested for existence.
+// Turning a path spec (a location as the user or ntparams.dat writes it) into
+// a local path that the program can open: a path on another node is mounted
+// through the mount library, a local one is tested for existence.
 #pragma once
 #include <array>
 #include <span>
@@ -11,7 +11,7 @@
 inline constexpr std::size_t LOCAL_PATH_SIZE = 256;
 using LocalPath = std::array<char, LOCAL_PATH_SIZE>;
 
-// Splits the specification into node and path; a plain UNC path belongs to
+// Splits the path spec into node and path; a plain UNC path belongs to
 // this computer (its name as the system reports it). See split_path_spec_for.
 int split_path_spec(const char* spec, std::span<char> node, std::span<char> path);
 

@@ -1,4 +1,4 @@
-// Path specifications: a location written as a local path, a UNC path, two
+// Path specs: a location written as a local path, a UNC path, two
 // backslashes with a node name and a drive path, or a node name, a colon and a
 // path. This is the parsing alone; path_resolve.h adds this computer's name,
 // the mount library and the existence tests.
@@ -8,14 +8,14 @@
 #include <span>
 #include <string_view>
 
-inline constexpr std::size_t PATH_SPEC_MAX = 255;     // longest specification
+inline constexpr std::size_t PATH_SPEC_MAX = 255;     // longest path spec
 inline constexpr std::size_t NODE_NAME_SIZE = 128;    // the callers' node buffers
 inline constexpr std::size_t SPLIT_PATH_SIZE = 1024;  // resolve_path's path buffer
 
-// Splits the specification into node and path, as split_path_spec does, with
+// Splits the path spec into node and path, as split_path_spec does, with
 // this_computer standing for the node of a plain UNC path. 1 with both outputs
-// set for a valid specification; 0 with both set to empty text for anything
-// else. A specification over 255 characters, or a node or path that does not
+// set for a valid path spec; 0 with both set to empty text for anything
+// else. A path spec over 255 characters, or a node or path that does not
 // fit its buffer with its terminator, is refused like a malformed one.
 int split_path_spec_for(const char* spec, std::string_view this_computer, std::span<char> node,
                         std::span<char> path);

@@ -122,7 +122,7 @@ ui::MessageBoxInfo resolve_with_box(const std::string& spec) {
   return box.value_or(ui::MessageBoxInfo{});
 }
 
-TEST_F(ResolvePath, AskedForMessagesItNamesTheSpecification) {
+TEST_F(ResolvePath, AskedForMessagesItNamesThePathSpec) {
   const std::string syntax =
       " had a syntax error and could not be parsed.  Please enter path again.";
   const std::string access =

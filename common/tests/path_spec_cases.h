@@ -1,4 +1,4 @@
-// Every shape of path specification with the node and path it splits into,
+// Every shape of path spec with the node and path it splits into,
 // for the host's test of the parser and the Win32 test of split_path_spec with
 // this computer's real name.
 #pragma once

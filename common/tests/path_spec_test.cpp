@@ -1,4 +1,4 @@
-// The parser of path specifications, and the cutting and joining of a file
+// The parser of path specs, and the cutting and joining of a file
 // path around its directory, without the system.
 #include "common/path_spec.h"
 
@@ -24,7 +24,7 @@ TEST(SplitPathSpec, EveryFormAndEveryRejectedShape) {
 }
 
 TEST(SplitPathSpec, OutputsThatDoNotFitAreRefused) {
-  // vaultfront's path buffer holds 256; a null specification is no text.
+  // vaultfront's path buffer holds 256; a null path spec is no text.
   std::array<char, NODE_NAME_SIZE> node;
   std::array<char, 8> small;
   EXPECT_EQ(split_path_spec_for("node:/usr/proj", "ME", node, small), 0);
