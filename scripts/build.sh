@@ -4,7 +4,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${QARN_BUILD:-$root/build}
-jobs=$(nproc)
+jobs=${QARN_JOBS:-$(nproc)}
 
 cmake -S "$root" -B "$build/host" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQARN_SANITIZE=ON >/dev/null
 cmake --build "$build/host" -j "$jobs"

@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ clang            # host build, fuzzing
   g++-mingw-w64-x86-64 mingw-w64-tools  # win build, windres
-  wine64 xvfb                            # the Wine test bench
+  wine wine64 fonts-wine xvfb            # the Wine test bench: wrappers on PATH, its own fonts
   googletest libbenchmark-dev libsqlite3-dev libperl-dev
   ghostscript                            # reading the print tests' PostScript back
   fonts-liberation                       # the print tests' screen fonts (wine only recommends them)

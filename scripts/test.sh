@@ -4,7 +4,7 @@
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${QARN_BUILD:-$root/build}
-jobs=$(nproc)
+jobs=${QARN_JOBS:-$(nproc)}
 
 "$root/scripts/setup.sh" || exit 1
 "$root/scripts/build.sh" || exit 1
