@@ -13,3 +13,7 @@ bool batch_value_allowed(std::string_view value) {
   }
   return true;
 }
+
+bool batch_word_allowed(std::string_view value) {
+  return batch_value_allowed(value) && value.find(' ') == std::string_view::npos;
+}

@@ -5,3 +5,8 @@
 // False when the value holds a double quote, one of & | < > ^ % or a character
 // below the blank: any of them would change what the batch line does.
 bool batch_value_allowed(std::string_view value);
+
+// batch_value_allowed, and no blank either: a value that must arrive as one
+// word of a command line (a driver's argument, a command's operand) would
+// arrive as two.
+bool batch_word_allowed(std::string_view value);

@@ -6,18 +6,25 @@
 #include "common/batch_chars.h"
 #include "common/messages.h"
 
-int check_batch_value(const char* value) {
-  if (batch_value_allowed(value)) return 1;
+int check_batch_value(const char* value, BatchValueUse use) {
+  const bool characters_allowed = batch_value_allowed(value);
+  if (characters_allowed && (use == BATCH_SET_VALUE || batch_word_allowed(value))) return 1;
   // Control characters are shown as '?' so that the box stays on one line.
   std::string shown(value);
   for (char& c : shown) {
     if (static_cast<unsigned char>(c) < ' ') c = '?';
   }
   char text[1024];
-  std::snprintf(text, sizeof text,
-                "'%s' cannot be passed in a batch file: it holds a double quote, one of the "
-                "characters & | < > ^ %% or a control character.",
-                shown.c_str());
+  if (characters_allowed) {
+    std::snprintf(text, sizeof text,
+                  "'%s' cannot be passed in a batch file as one word: it holds a blank.",
+                  shown.c_str());
+  } else {
+    std::snprintf(text, sizeof text,
+                  "'%s' cannot be passed in a batch file: it holds a double quote, one of the "
+                  "characters & | < > ^ %% or a control character.",
+                  shown.c_str());
+  }
   static MessageBuffers boxes;
   show_text(boxes, text, MSG_BATCH_CAPTION, BOX_FAILURE);
   return 0;

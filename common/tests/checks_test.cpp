@@ -23,6 +23,15 @@ TEST(BatchValue, RefusesWhatWouldChangeTheLine) {
   }
 }
 
+TEST(BatchValue, AWordHoldsNoBlank) {
+  for (std::string bad : std::initializer_list<std::string>{"my proj", " lead", "trail ", "c:\\ws b\\root", "a&b"}) {
+    EXPECT_FALSE(batch_word_allowed(bad)) << bad;
+  }
+  for (std::string good : std::initializer_list<std::string>{"", "-", "PROJ1", "c:\\qarn\\exe", "server:/usr/proj"}) {
+    EXPECT_TRUE(batch_word_allowed(good)) << good;
+  }
+}
+
 TEST(CommandWords, FirstWordOfTheTail) {
   struct Case {
     const char* line;
