@@ -163,7 +163,8 @@ OP* pp_argv_entry(pTHX) {
     }
   }
   for (;;) {
-    SV** base = PL_stack_sp - (is_readline ? 1 : 0);
+    // As an offset: the core may move the stack when it grows it.
+    const SSize_t base = (PL_stack_sp - PL_stack_base) - (is_readline ? 1 : 0);
     OP* next = core_entry(aTHX_ false);
     const bool at_end = is_eof ? SvTRUE(*PL_stack_sp) : !IoIFP(io);
     if (!at_end) return next;
@@ -172,7 +173,7 @@ OP* pp_argv_entry(pTHX) {
       return next;
     }
     // The current file ended and another is named: its end is no result.
-    if (!whole_list) PL_stack_sp = base;
+    if (!whole_list) PL_stack_sp = PL_stack_base + base;
     if (is_readline) {
       dSP;
       XPUSHs(reinterpret_cast<SV*>(PL_argvgv));
