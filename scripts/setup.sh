@@ -4,6 +4,7 @@ set -euo pipefail
 
 packages=(
   cmake ninja-build g++ clang            # host build, fuzzing
+  libclang-rt-dev                        # clang's libFuzzer and sanitizer run times (fuzz.sh)
   g++-mingw-w64-x86-64 mingw-w64-tools  # win build, windres
   wine wine64 fonts-wine xvfb            # the Wine test bench: wrappers on PATH, its own fonts
   googletest libbenchmark-dev libsqlite3-dev libperl-dev
