@@ -79,7 +79,7 @@ bench_start() {
 # inherits that program's standard handles: from a test, its output pipe, which
 # ctest then waits on until the desktop ends. So the bench starts it first,
 # with /dev/null, through desktop_holder, which keeps it until bench_stop
-# (a build without the holder, such as the sample's, goes without).
+# (a tree where the holder is not built, such as the sample's, goes without).
 bench_start_desktop() {
   local holder=$1/bin/desktop_holder.exe ready=$WINEPREFIX/desktop-ready
   [ -f "$holder" ] || return 0
@@ -100,6 +100,7 @@ bench_stop() {
     wineserver -k >/dev/null 2>&1 || true
   fi
   if [ -n "$bench_desktop_pid" ]; then
+    kill "$bench_desktop_pid" 2>/dev/null || true  # already ended with the wineserver, as a rule
     wait "$bench_desktop_pid" 2>/dev/null || true
     bench_desktop_pid=""
   fi
