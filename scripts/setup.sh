@@ -4,6 +4,7 @@ set -euo pipefail
 
 packages=(
   cmake ninja-build g++ clang            # host build, fuzzing
+  libclang-rt-dev                        # clang's libFuzzer and sanitizer run times (fuzz.sh)
   g++-mingw-w64-x86-64 mingw-w64-tools  # win build, windres
   wine wine64 fonts-wine xvfb            # the Wine test bench: wrappers on PATH, its own fonts
   googletest libbenchmark-dev libsqlite3-dev libperl-dev
@@ -19,7 +20,10 @@ done
 if ((${#missing[@]})); then
   echo "setup: installing ${missing[*]}"
   sudo=""
-  [ "$(id -u)" -eq 0 ] || sudo=sudo
+  if [ "$(id -u)" -ne 0 ]; then
+    command -v sudo >/dev/null || { echo "setup: run as root (or install sudo) to install them" >&2; exit 1; }
+    sudo=sudo
+  fi
   $sudo apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 fi

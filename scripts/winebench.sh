@@ -2,9 +2,10 @@
 # one persistent wineserver, and an Xvfb display of our own for the run. The
 # display is wide: its right-hand part is where testkit reads windows' pixels.
 #   bench_start <build dir>   exports WINEPREFIX, WINEDEBUG, WINEDLLOVERRIDES, DISPLAY
-#   bench_stop                stops the wineserver and Xvfb (safe to call twice)
+#   bench_stop                stops the wineserver, the desktop and Xvfb (safe to call twice)
 
 bench_xvfb_pid=""
+bench_desktop_pid=""
 
 # The display's abstract socket (which X clients try first) as "inode", or
 # nothing. It is shared by every sandbox on the machine's network, unlike the
@@ -71,11 +72,37 @@ bench_start() {
   # does not wait (2 s a window) for a manager to withdraw a window it destroys.
   /usr/lib/wine/wine64 reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f \
     </dev/null >/dev/null 2>&1 || true
+  bench_start_desktop "$build"
+}
+
+# Wine's desktop process, started by the first program that needs a desktop,
+# inherits that program's standard handles: from a test, its output pipe, which
+# ctest then waits on until the desktop ends. So the bench starts it first,
+# with /dev/null, through desktop_holder, which keeps it until bench_stop
+# (a tree where the holder is not built, such as the sample's, goes without).
+bench_start_desktop() {
+  local holder=$1/bin/desktop_holder.exe ready=$WINEPREFIX/desktop-ready
+  [ -f "$holder" ] || return 0
+  rm -f "$ready"
+  /usr/lib/wine/wine64 "$holder" "Z:${ready//\//\\}" </dev/null >/dev/null 2>&1 &
+  bench_desktop_pid=$!
+  local i
+  for i in $(seq 1 600); do
+    [ -f "$ready" ] && return 0
+    kill -0 "$bench_desktop_pid" 2>/dev/null || break
+    sleep 0.05
+  done
+  echo "bench: Wine's desktop did not start" >&2
 }
 
 bench_stop() {
   if [ -n "${WINEPREFIX:-}" ]; then
     wineserver -k >/dev/null 2>&1 || true
+  fi
+  if [ -n "$bench_desktop_pid" ]; then
+    kill "$bench_desktop_pid" 2>/dev/null || true  # already ended with the wineserver, as a rule
+    wait "$bench_desktop_pid" 2>/dev/null || true
+    bench_desktop_pid=""
   fi
   if [ -n "$bench_xvfb_pid" ]; then
     kill "$bench_xvfb_pid" 2>/dev/null || true

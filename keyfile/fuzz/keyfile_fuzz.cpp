@@ -1,7 +1,9 @@
 // libFuzzer target: arbitrary bytes opened and scanned as a keyed file (both
 // open modes) and as a proj_file. Every outcome must be a result code: no
 // crash, no read outside a buffer, no endless walk, no descriptor left open.
+#include <dirent.h>
 #include <fcntl.h>
+#include <limits.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -18,7 +20,7 @@ namespace {
 using namespace keyfile;
 
 constexpr char kName[] = "fz";
-int baseline_fd = -1;
+std::string input_path;  // kName's absolute path, as /proc shows an open descriptor's file
 
 [[noreturn]] void finding(const char* what) {
   std::fprintf(stderr, "keyfile_fuzz: %s\n", what);
@@ -32,10 +34,23 @@ void write_input(const uint8_t* data, size_t size) {
   ::close(fd);
 }
 
-int lowest_free_fd() {
-  const int fd = ::open("/dev/null", O_RDONLY);
-  ::close(fd);
-  return fd;
+// Whether a descriptor is still open on the input file. Only the library opens
+// that file; libFuzzer opens descriptors of its own at any time (the pipe to
+// its symbolizer at the first new function), so counting them proves nothing.
+bool input_left_open() {
+  DIR* fds = opendir("/proc/self/fd");
+  if (!fds) std::abort();
+  const int own = dirfd(fds);
+  bool open_on_input = false;
+  while (dirent* entry = readdir(fds)) {
+    if (entry->d_name[0] == '.' || std::atoi(entry->d_name) == own) continue;
+    char link[PATH_MAX];
+    const std::string path = std::string("/proc/self/fd/") + entry->d_name;
+    const ssize_t n = readlink(path.c_str(), link, sizeof link - 1);
+    if (n > 0 && input_path.compare(0, std::string::npos, link, static_cast<size_t>(n)) == 0) open_on_input = true;
+  }
+  closedir(fds);
+  return open_on_input;
 }
 
 // A scan hands out strictly increasing keys, each from a slot of the file, so
@@ -72,7 +87,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   if (mkdtemp(dir) == nullptr || chdir(dir) != 0) std::abort();
   // dump_node prints; keep libFuzzer's output readable.
   if (std::freopen("/dev/null", "w", stdout) == nullptr) std::abort();
-  baseline_fd = lowest_free_fd();
+  char cwd[PATH_MAX];
+  if (getcwd(cwd, sizeof cwd) == nullptr) std::abort();
+  input_path = std::string(cwd) + "/" + kName;
   return 0;
 }
 
@@ -101,6 +118,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ProjectRecord record;
   find_project(kName, size > 60 ? std::string(bytes, 40, 20) : "project", record);
 
-  if (lowest_free_fd() != baseline_fd) finding("a descriptor was left open");
+  if (input_left_open()) finding("a descriptor was left open");
   return 0;
 }

@@ -10,6 +10,7 @@
 #include "boundary.h"
 #include "inc_path.h"
 #include "ops.h"
+#include "perl4_syntax.h"
 #include "port/cmdline.h"
 #include "port/interp_services.h"
 #include "port/nt_services.h"
@@ -114,6 +115,7 @@ int run(char** env) {
   }
   if (plan.show_version) {
     std::fputs(version_banner(PERL_VERSION_STRING).c_str(), stdout);
+    std::fflush(stdout);  // before anything at the end of the process can stop it
     perl_destruct(my_perl);
     return 0;
   }
@@ -162,6 +164,7 @@ int main(int argc, char** argv, char** env) {
   if (const char* level = std::getenv("PERL_DESTRUCT_LEVEL")) PL_perl_destruct_level = std::atoi(level);
   install_interp_services(perl_interp_services());
   install_op_replacements();
+  install_perl4_syntax(aTHX);
 
   int status = 0;
   try {

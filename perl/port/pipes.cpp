@@ -1,6 +1,8 @@
 // mypopen and mypclose over the run time's anonymous pipes: the child's end is
 // made the standard descriptor that the child inherits for the length of the
-// start, and only that end is inheritable.
+// start, and only that end is inheritable. Neither end is ever that standard
+// descriptor itself (free after close(STDIN), say), which could then be
+// neither made inheritable nor kept by the parent.
 #include "pipes.h"
 
 #include <cerrno>
@@ -12,6 +14,7 @@
 #include "interp_services.h"
 #include "nt_runtime.h"
 #include "program_search.h"
+#include "start_errno.h"
 
 namespace {
 
@@ -46,6 +49,26 @@ intptr_t start_child(char* command) {
   return spawn_searching(_P_NOWAIT, "cmd.exe", shell_words);
 }
 
+// A pipe whose ends are both other than `standard`: while the run time hands
+// out that descriptor (it is not open), the pipes that take it or one below it
+// are held, then closed.
+bool pipe_off_standard(int ends[2], int standard, int translation) {
+  int held[6];
+  int count = 0;
+  bool made = false;
+  while (count < 6) {
+    if (_pipe(ends, kPipeBuffer, translation | _O_NOINHERIT) != 0) break;
+    if (ends[0] != standard && ends[1] != standard) {
+      made = true;
+      break;
+    }
+    held[count++] = ends[0];
+    held[count++] = ends[1];
+  }
+  for (int i = 0; i < count; ++i) Descriptor(held[i]).close();
+  return made;
+}
+
 FILE* fail(int code) {
   errno = code;
   return nullptr;
@@ -54,6 +77,7 @@ FILE* fail(int code) {
 }  // namespace
 
 FILE* mypopen(char* command, const char* mode) {
+  StartErrno caller;
   // A command without a word names no program: nothing is started.
   if (is_blank_command(command)) return fail(EINVAL);
   pipe_slot* slot = free_slot();
@@ -61,14 +85,15 @@ FILE* mypopen(char* command, const char* mode) {
   const bool reading = mode[0] == 'r';
   const int translation = mode[0] && mode[1] == 'b' ? _O_BINARY : _O_TEXT;
 
+  const int standard_fd = reading ? 1 : 0;
   int ends[2];
-  if (_pipe(ends, kPipeBuffer, translation | _O_NOINHERIT) != 0) return nullptr;
+  if (!pipe_off_standard(ends, standard_fd, translation)) return nullptr;
   Descriptor parent_end(reading ? ends[0] : ends[1]);
   Descriptor child_end(reading ? ends[1] : ends[0]);
 
   intptr_t child = -1;
   {
-    StandardSwap standard(reading ? 1 : 0);
+    StandardSwap standard(standard_fd, true);
     if (!standard.saved() || !standard.replace_with(child_end.get())) return nullptr;
     child = start_child(command);
     int start_error = errno;
@@ -81,6 +106,7 @@ FILE* mypopen(char* command, const char* mode) {
   parent_end.release();
   if (!reading) setvbuf(stream, nullptr, _IONBF, 0);
   *slot = pipe_slot{1, child, stream};
+  caller.succeeded();
   return stream;
 }
 

@@ -9,6 +9,7 @@
 #include "interp_services.h"
 #include "nt_runtime.h"
 #include "program_search.h"
+#include "start_errno.h"
 
 unsigned char in_system = 0;
 
@@ -27,8 +28,9 @@ int mode() { return in_system ? _P_WAIT : _P_NOWAIT; }
 
 // The status of a start: exit code × 256 as a 32-bit value, -256 when nothing
 // started; 0 for a child that runs on.
-int32_t status_of(intptr_t result) {
+int32_t status_of(intptr_t result, const StartErrno& caller) {
   if (result == -1) return -256;
+  caller.succeeded();
   if (!in_system) return 0;
   return static_cast<int32_t>(static_cast<uint32_t>(result) << 8);
 }
@@ -42,6 +44,7 @@ intptr_t start_in_shell(char* command) {
 }  // namespace
 
 int32_t nt_spawn_list(PortScalar* program, PortScalar** words, int32_t count) {
+  StartErrno caller;
   if (count <= 0) {
     errno = EINVAL;
     return -256;
@@ -52,10 +55,11 @@ int32_t nt_spawn_list(PortScalar* program, PortScalar** words, int32_t count) {
   argv[count] = nullptr;
   const char* name = program ? interp().string_value(program, nullptr) : nullptr;
   if (!name || !*name) name = argv[0];
-  return status_of(spawn_searching(mode(), name, argv));
+  return status_of(spawn_searching(mode(), name, argv), caller);
 }
 
 int32_t nt_spawn_cmd(char* command) {
+  StartErrno caller;
   if (is_blank_command(command)) {
     errno = EINVAL;
     return -256;
@@ -77,9 +81,9 @@ int32_t nt_spawn_cmd(char* command) {
     }
     argv[n] = nullptr;
     intptr_t result = spawn_searching(mode(), argv[0], argv);
-    if (result != -1) return status_of(result);
+    if (result != -1) return status_of(result, caller);
   }
-  return status_of(start_in_shell(command));
+  return status_of(start_in_shell(command), caller);
 }
 
 int nt_execvp(const char* program, const char* const* words) {

@@ -9,6 +9,7 @@
 #include "nt_runtime.h"
 #include "program_search.h"
 #include "spawn.h"
+#include "start_errno.h"
 
 namespace {
 
@@ -79,6 +80,7 @@ intptr_t start(const Words& words, const int* descriptors) {
 void us_Spawn(int count, PortScalar** slots) {
   if (count != 2 && count != 5) port_fatal("usage: &Spawn ($cmd, $pid [,inhandle, outhandle, errhandle])\n");
   const InterpServices& in = interp();
+  StartErrno caller;
   int descriptors[3];
   bool known_handles = true;
   if (count == 5) {
@@ -94,5 +96,9 @@ void us_Spawn(int count, PortScalar** slots) {
   int start_error = errno;
   in.set_number(slots[2], static_cast<double>(child));
   slots[0] = child >= 0 ? in.true_value() : in.false_value();
-  if (child < 0) errno = start_error;
+  if (child < 0) {
+    errno = start_error;
+  } else {
+    caller.succeeded();
+  }
 }

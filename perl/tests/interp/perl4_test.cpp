@@ -52,4 +52,46 @@ TEST(Perl4Style, ScriptRunsWithLibrariesFromPrivlib) {
   EXPECT_EQ(run.exit_code, 0);
 }
 
+// Constructs of Perl 4 scripts that the Perl 5 core refuses, and the
+// look-alikes that must stay as they are.
+TEST(Perl4Style, ConstructsThePerl5CoreRefuses) {
+  struct Case {
+    const char* what;
+    const char* script;
+    const char* out;
+  };
+  const Case cases[] = {
+      {"do NAME(LIST) calls the subroutine", "sub add { local($a, $b) = @_; $a + $b; }\nprint do add(4, 5), \"\\n\";\n",
+       "9\n"},
+      {"the call is a term", "sub two { 2 }\nprint 3 * do two() + 1, \"\\n\";\n", "7\n"},
+      {"in the current package, across lines",
+       "package P;\nsub who { \"P @_\" }\nprint do who(1,\n  do who(2)), \"\\n\";\n", "P 1 P 2\n"},
+      {"do BLOCK", "$x = do { 1; 7 }; print \"$x\\n\";\n", "7\n"},
+      {"do with a file name", "print do 'part.pl', \"\\n\"; $f = 'part.pl'; print do $f, \"\\n\";\n",
+       "part\n5\npart\n5\n"},
+      {"strings, comments and here-documents",
+       "print \"do foo(1)\\n\"; # do foo(2)\n$s = 'do bar(3)'; print \"$s\\n\";\nprint <<END;\ndo baz(4)\nEND\n",
+       "do foo(1)\ndo bar(3)\ndo baz(4)\n"},
+      {"defined(@array)", "print defined(@a) ? 1 : 0; push(@a, 1); print defined(@a) ? 1 : 0;\n"
+                          "@a = (); print defined(@a) ? 1 : 0, \"\\n\";\n",
+       "010\n"},
+      {"defined(%hash)", "print defined(%h) ? 1 : 0; $h{'k'} = 1; print defined %h ? 1 : 0;\n"
+                         "undef %h; print defined(%h) ? 1 : 0, \"\\n\";\n",
+       "010\n"},
+      {"defined of a scalar and a subroutine", "print defined($x) ? 1 : 0; $x = 0; print defined($x) ? 1 : 0;\n"
+                                               "sub s {} print defined(&s) ? 1 : 0, \"\\n\";\n",
+       "011\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    perltest::Workspace ws;
+    ws.write("part.pl", "print \"part\\n\";\n5;\n");
+    ws.write("p4.pl", c.script);
+    perltest::Outcome run = ws.perl("perl p4.pl");
+    EXPECT_EQ(run.out, c.out);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.exit_code, 0);
+  }
+}
+
 }  // namespace

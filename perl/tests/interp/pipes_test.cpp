@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <fstream>
 #include <regex>
+#include <sstream>
 #include <string>
 
 #include "run_perl.h"
@@ -44,6 +46,40 @@ TEST(PipeOpen, AQuotedProgramPathGoesThroughTheShell) {
   ws.write("quoted.pl", "open(F, '\"' . $ARGV[0] . '/argecho.exe\" q|') || die; print <F>; close(F); print \"?=$?\\n\";\n");
   Outcome run = ws.perl("perl quoted.pl \"" + ws.path("my tools") + "\"");
   EXPECT_NE(run.out.find("arg=q\n?=0\n"), std::string::npos) << run.out << run.err;
+}
+
+// The core's own open of an ARGV name ending in a bar starts the command as
+// every pipe does, with no Unix shell (whose echo would show "sh" for $0).
+TEST(PipeOpen, TheMagicArgvOpenGoesThroughThePort) {
+  Workspace ws;
+  ws.write("argv.pl", "@ARGV = ('echo $0 |', 'argecho.exe x |'); while (<>) { print \"$ARGV: $_\"; }\n");
+  Outcome run = ws.perl("perl argv.pl");
+  EXPECT_EQ(run.out, "echo $0 |: $0\nargecho.exe x |: line=argecho.exe x\nargecho.exe x |: arg=x\n");
+  EXPECT_EQ(run.err, "");
+  run = ws.perl("perl -ne print \"argecho.exe y |\"");
+  EXPECT_EQ(run.out, "line=argecho.exe y\narg=y\n");
+  EXPECT_EQ(run.err, "");
+}
+
+// With a standard descriptor closed the pipe could land on it; the child still
+// gets the pipe as its standard input or output.
+TEST(PipeOpen, PipesAfterAStandardHandleIsClosed) {
+  Workspace ws;
+  ws.write("closed.pl", R"(
+close(STDIN); open(F, "|sort.exe > sorted.txt") || die "open: $!"; print F "b\na\n"; $c = close(F);
+print "close=$c ?=$?\n";
+close(STDOUT); open(G, "argecho.exe z|") || die "open: $!"; @l = <G>; $c = close(G);
+open(STDOUT, ">seen.txt") || die; print @l, "close=$c\n";
+)");
+  Outcome run = ws.perl("perl closed.pl");
+  EXPECT_EQ(run.out, "close=1 ?=0\n");
+  EXPECT_EQ(run.err, "");
+  std::ifstream sorted(ws.path("sorted.txt")), seen(ws.path("seen.txt"));
+  std::stringstream sorted_text, seen_text;
+  sorted_text << sorted.rdbuf();
+  seen_text << seen.rdbuf();
+  EXPECT_EQ(sorted_text.str(), "a\nb\n");
+  EXPECT_EQ(seen_text.str(), "line=argecho.exe z\narg=z\nclose=1\n");
 }
 
 TEST(PipeOpen, AReopenedPipeIsClosedFirst) {

@@ -52,6 +52,32 @@ $r = system('nosuch.exe', 'x'); print "r=$r ?=$? !=$!\n";
   EXPECT_EQ(run.err, "");
 }
 
+// A start that worked leaves $! as the script had it, so that the status of
+// "system(...) && die" is the program's; a start that failed sets it.
+TEST(System, ASuccessfulStartLeavesErrnoAlone) {
+  Workspace ws;
+  ws.write("errno.pl", R"(
+$! = 0; system('argecho.exe --exit 0'); print "system ", $!+0, "\n";
+$! = 0; system("$ARGV[0]/argecho.exe --exit 0"); print "with its path ", $!+0, "\n";
+$! = 0; system('exit 0'); print "through cmd.exe ", $!+0, "\n";
+$! = 0; system('argecho.exe', '--exit', '0'); print "list ", $!+0, "\n";
+$! = 0; $x = `argecho.exe`; print "backticks ", $!+0, "\n";
+$! = 0; open(F, 'argecho.exe|'); print "pipe ", $!+0, "\n"; @l = <F>; close(F);
+$! = 0; &Spawn('argecho.exe --exit 0', $pid); print "Spawn ", $!+0, "\n";
+$r = system('nosuch.exe', 'x'); print "failed $r ", $!+0, "\n";
+)");
+  Outcome run = ws.perl("perl errno.pl " + perltest::program_dir());
+  EXPECT_EQ(run.out,
+            "system 0\nwith its path 0\nthrough cmd.exe 0\nlist 0\nbackticks 0\npipe 0\nSpawn 0\n"
+            "failed -256 2\n");
+  EXPECT_EQ(run.err, "");
+
+  ws.write("die.pl", "system('argecho.exe --exit 4'); die \"failed\\n\";\n");
+  run = ws.perl("perl die.pl");
+  EXPECT_EQ(run.exit_code, 4);
+  EXPECT_EQ(run.err, "failed\n");
+}
+
 TEST(System, ARedirectionGoesThroughTheComspecShell) {
   Workspace ws;
   ws.write("redirect.pl", "print system('argecho.exe x > out.txt'), \"\\n\";\n");

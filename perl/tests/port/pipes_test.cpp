@@ -44,6 +44,31 @@ PipeRun read_pipe(const std::string& command, const char* mode = "rt") {
   return {true, output, mypclose(stream)};
 }
 
+// A standard descriptor closed for a while, as a script's close(STDIN) leaves
+// it, and put back when the holder goes.
+class ClosedDescriptor {
+ public:
+#ifdef _WIN32
+  explicit ClosedDescriptor(int fd) : fd_(fd), saved_(_dup(fd)) { _close(fd); }
+  ~ClosedDescriptor() {
+    _dup2(saved_, fd_);
+    _close(saved_);
+  }
+#else
+  explicit ClosedDescriptor(int fd) : fd_(fd), saved_(dup(fd)) { close(fd); }
+  ~ClosedDescriptor() {
+    dup2(saved_, fd_);
+    close(saved_);
+  }
+#endif
+  ClosedDescriptor(const ClosedDescriptor&) = delete;
+  ClosedDescriptor& operator=(const ClosedDescriptor&) = delete;
+
+ private:
+  int fd_;
+  int saved_;
+};
+
 using Pipes = testenv::ProcessTest;
 
 TEST_F(Pipes, ReadPipeGivesTheOutputAndTheExitCodeItself) {
@@ -139,6 +164,44 @@ TEST_F(Pipes, StandardDescriptorsAreThoseOfBefore) {
     EXPECT_EQ(out.text(), "still ours\n");
   }
   EXPECT_EQ(testenv::open_descriptors(), before);
+}
+
+TEST_F(Pipes, ASuccessfulStartSetsNoError) {
+  for (const char* command : {"argecho x", "echo x"}) {  // the second after a direct try that fails
+    std::string text = command;
+    errno = 0;
+    FILE* stream = mypopen(text.data(), "rt");
+    ASSERT_NE(stream, nullptr) << command;
+    EXPECT_EQ(errno, 0) << command;
+    read_all(stream);
+    EXPECT_EQ(mypclose(stream), 0) << command;
+  }
+}
+
+// A script that closed STDIN or STDOUT has that descriptor free, and the run
+// time hands out the lowest free one: the child still gets the pipe.
+TEST_F(Pipes, AClosedStandardDescriptorStillReachesTheChild) {
+  std::string target = testenv::join(dir_, "copied.txt");
+  std::string command = "argecho --copy-to " + target;
+  int32_t code = -1;
+  {
+    ClosedDescriptor no_input(0);
+    FILE* stream = mypopen(command.data(), "wb");
+    if (stream) {
+      std::fputs("b\na\n", stream);
+      code = mypclose(stream);
+    }
+  }
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(testenv::read_file(target), "b\na\n");
+
+  PipeRun run{};
+  {
+    ClosedDescriptor no_output(1);
+    run = read_pipe("argecho y");
+  }
+  EXPECT_EQ(run.output, "line=argecho y\narg=y\n");
+  EXPECT_EQ(run.code, 0);
 }
 
 TEST_F(Pipes, ACommandWithoutWordsStartsNothing) {

@@ -91,7 +91,14 @@ TEST_F(Starts, SystemStatusIsTheExitCodeTimes256) {
       {"exit 256", 0},  // the host keeps 8 bits of an exit code
 #endif
   };
-  for (const auto& c : cases) EXPECT_EQ(system_cmd(c.command), c.status) << c.command;
+  for (const auto& c : cases) {
+    errno = 0;
+    EXPECT_EQ(system_cmd(c.command), c.status) << c.command;
+    EXPECT_EQ(errno, 0) << c.command;  // a start that worked sets no error
+  }
+  errno = 0;
+  EXPECT_EQ(system_list(texts({"argecho", "--exit", "0"})), 0);
+  EXPECT_EQ(errno, 0);
   int32_t missing = system_cmd("nosuchprogram-q2");
   EXPECT_NE(missing, 0);  // the shell's exit code for an unknown command
   EXPECT_EQ(missing & 0xFF, 0);
@@ -162,8 +169,10 @@ class SpawnSub : public testenv::ProcessTest {
 
 TEST_F(SpawnSub, StartsWithoutWaitingAndGivesTheHandle) {
   PortScalar* pid = harness::scalar("unset");
+  errno = 0;
   auto slots = spawn({harness::scalar("argecho --exit 0"), pid});
   EXPECT_TRUE(harness::is_true_value(slots[0]));
+  EXPECT_EQ(errno, 0);
   double handle = interp().numeric_value(pid);
   EXPECT_GT(handle, 0);
   wait_for(handle);
