@@ -1,4 +1,4 @@
-// PLACEHOLDERS for the seven tool dialogs, which are still to be built: each is
+// PLACEHOLDERS for the two settings dialogs, which are still to be built: each is
 // a form captioned with the dialog's name, holding a text field and a Cancel
 // button that hides it, so that the main form's Select has a dialog to open.
 // When a dialog is built, its accessor moves to that dialog's own file and its
@@ -31,9 +31,4 @@ class PlaceholderForm : public forms::Form {
 }  // namespace
 
 forms::Form& frmOnTop() { static PlaceholderForm form("frmOnTop"); return form; }
-forms::Form& frmLoadFileTrans() { static PlaceholderForm form("frmLoadFileTrans"); return form; }
 forms::Form& frmFSF() { static PlaceholderForm form("frmFSF"); return form; }
-forms::Form& frmIndexme() { static PlaceholderForm form("frmIndexme"); return form; }
-forms::Form& frmMakeSchemaList() { static PlaceholderForm form("frmMakeSchemaList"); return form; }
-forms::Form& frmMSCode() { static PlaceholderForm form("frmMSCode"); return form; }
-forms::Form& frmTROVE() { static PlaceholderForm form("frmTROVE"); return form; }

@@ -30,24 +30,25 @@ const std::vector<std::string> kSevenTools = {"AlwaysOnTop", "PrepLoadFile", "Se
 
 struct ToolCase {
   const char* keyword;
-  const char* dialog;
+  const char* dialog;  // its caption
   const char* description;
+  int cancel;          // the dialog's Cancel button
 };
 
 const ToolCase kTools[] = {
     {"AlwaysOnTop", "frmOnTop",
      "Allows user to choose if graphics and/or database forms are always on top of the MicroStation main "
-     "window."},
-    {"PrepLoadFile", "frmLoadFileTrans",
-     "Preprocesses a VAX formatted load file to create a Qarn 2D import compatible text file."},
-    {"SetFormScale", "frmFSF", "Allows user to set form (Panelyx) scale factors."},
-    {"IndexCells", "frmIndexme", "Indexes and compresses cell libraries in the specified location"},
-    {"MakeSchemaList", "frmMakeSchemaList",
-     "Creates a text file describing the current schemas as defined by the current reference data."},
-    {"MSCode", "frmMSCode", "Makes a project's schemas compatible with Querybay."},
-    {"TROVE", "frmTROVE",
+     "window.", ID_placeholderCancel},
+    {"PrepLoadFile", "Prepare Load File",
+     "Preprocesses a VAX formatted load file to create a Qarn 2D import compatible text file.", ID_ldf_cmdCancel},
+    {"SetFormScale", "frmFSF", "Allows user to set form (Panelyx) scale factors.", ID_placeholderCancel},
+    {"IndexCells", "Index Cells", "Indexes and compresses cell libraries in the specified location", ID_path_Command2},
+    {"MakeSchemaList", "Make Schema List",
+     "Creates a text file describing the current schemas as defined by the current reference data.", ID_path_Command2},
+    {"MSCode", "MSCode", "Makes a project's schemas compatible with Querybay.", ID_proj_cmdCancel},
+    {"TROVE", "TROVE Inteface",
      "Provides entry into the Qarn interface to TROVE. NOTE: The proj_file path must be set correctly via "
-     "the Set Options icon to ensure correct functionality."},
+     "the Set Options icon to ensure correct functionality.", ID_proj_cmdCancel},
 };
 
 // MicroStation's two install keys, absent unless a test makes them; gone afterwards.
@@ -117,8 +118,8 @@ class Utilpick : public ::testing::Test {
     return dialog;
   }
   // Cancel hides the dialog and gives the input back to the main form.
-  void cancel(HWND dialog) {
-    ASSERT_TRUE(ui::click_item(dialog, ID_placeholderCancel));
+  void cancel(HWND dialog, int button = ID_placeholderCancel) {
+    ASSERT_TRUE(ui::click_item(dialog, button));
     ASSERT_TRUE(ui::wait_gone(dialog));
     ASSERT_TRUE(ui::wait_takes_input(main_));
   }
@@ -233,25 +234,25 @@ TEST_F(Utilpick, SelectOpensEachToolsDialog) {
     ASSERT_TRUE(ui::click_item(main_, ID_cmdSelect));
     HWND dialog = wait_dialog(tool.dialog);
     ASSERT_NE(dialog, nullptr);
-    cancel(dialog);
+    cancel(dialog, tool.cancel);
   }
 }
 
 TEST_F(Utilpick, DoubleClickSelectsThenOpensAndEnterOpensTheSelectedTool) {
   start();
   ASSERT_TRUE(ui::list_double_click(list_, index_of("TROVE")));
-  HWND trove = wait_dialog("frmTROVE");
+  HWND trove = wait_dialog("TROVE Inteface");
   ASSERT_NE(trove, nullptr);
   EXPECT_EQ(description(), kTools[6].description);
   EXPECT_EQ(ui::list_selection(list_), index_of("TROVE"));
-  cancel(trove);
+  cancel(trove, ID_proj_cmdCancel);
 
   ASSERT_TRUE(select("MSCode"));
   ASSERT_TRUE(ui::wait_takes_input(main_));
   ASSERT_TRUE(ui::press_enter(main_));
-  HWND mscode = wait_dialog("frmMSCode");
+  HWND mscode = wait_dialog("MSCode");
   ASSERT_NE(mscode, nullptr);
-  cancel(mscode);
+  cancel(mscode, ID_proj_cmdCancel);
 }
 
 TEST_F(Utilpick, DialogIsModalAndHiddenNotDiscarded) {
