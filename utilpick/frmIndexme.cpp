@@ -1,12 +1,13 @@
 // IndexCells: indexes the cell libraries of one directory with indexme.bat.
 #include "commands.h"
+#include "help_forms.h"
 #include "path_dialog.h"
 #include "tool_forms.h"
 
 namespace {
 
 const PathDialog::Texts kTexts = {"indexme.hlp", "Index Cells", "Drive ", " is not available.  Resetting to default drive",
-                                  "Drive Selection Error"};
+                                  "Drive Selection Error", indexmehelp};
 
 class FrmIndexme : public PathDialog {
  public:

@@ -4,6 +4,7 @@
 
 #include "commands.h"
 #include "forms/application.h"
+#include "help_forms.h"
 #include "recent_projects.h"
 #include "tool_forms.h"
 
@@ -51,6 +52,7 @@ FrmLoadFileTrans::FrmLoadFileTrans() : Form(FRM_LOADFILETRANS) {
   set_cancel_button(cmdCancel);
   cmdOK.Click = [this] { cmdOK_Click(); };
   cmdCancel.Click = [this] { Hide(); };
+  cmdHelp.Click = [] { ldfpphelp().Show(); };
 }
 
 void FrmLoadFileTrans::Form_Load() {

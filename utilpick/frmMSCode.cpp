@@ -2,6 +2,7 @@
 #include <string>
 
 #include "commands.h"
+#include "help_forms.h"
 #include "forms/application.h"
 #include "project_dialog.h"
 #include "recent_projects.h"
@@ -13,7 +14,7 @@ constexpr const char* kTitle = "MSCode";
 
 class FrmMSCode : public ProjectDialog {
  public:
-  FrmMSCode() : ProjectDialog(FRM_MSCODE, "mscode.hlp") {}
+  FrmMSCode() : ProjectDialog(FRM_MSCODE, "mscode.hlp", mscodehelp) {}
 
  protected:
   void cmdOK_Click() override { RunMSCode(); }

@@ -1,12 +1,13 @@
 // MakeSchemaList: writes SCHEMA.LST for the reference data with mkschlst.
 #include "commands.h"
+#include "help_forms.h"
 #include "path_dialog.h"
 #include "tool_forms.h"
 
 namespace {
 
 const PathDialog::Texts kTexts = {"mkschlst.hlp", "Make Schema List", "Drive ", " not available.  Resetting to default drive.",
-                                  "Error Selecting Drive"};
+                                  "Error Selecting Drive", mkschlsthelp};
 
 class FrmMakeSchemaList : public PathDialog {
  public:

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "commands.h"
+#include "help_forms.h"
 #include "project_dialog.h"
 #include "recent_projects.h"
 #include "tool_forms.h"
@@ -13,7 +14,7 @@ constexpr const char* kTitle = "TROVE Inteface";
 
 class FrmTROVE : public ProjectDialog {
  public:
-  FrmTROVE() : ProjectDialog(FRM_TROVE, "TROVE.hlp") {}
+  FrmTROVE() : ProjectDialog(FRM_TROVE, "TROVE.hlp", trovehelp) {}
 
  protected:
   void cmdOK_Click() override {

@@ -30,6 +30,7 @@ PathDialog::PathDialog(int template_id, const Texts& texts) : Form(template_id),
   set_cancel_button(Command2);
   Command1.Click = [this] { start(txtPath.text()); };
   Command2.Click = [this] { Hide(); };
+  Command3.Click = [this] { texts_.help().Show(); };
   dirPath.Change = [this] { txtPath.set_text(dirPath.path()); };
   drivePath.Change = [this] { follower_.changed(); };
   follower_.reset_target = [this] { return DefaultPath; };

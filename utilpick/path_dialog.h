@@ -18,6 +18,7 @@ class PathDialog : public forms::Form {
     const char* drive_message;   // before and after the drive's name
     const char* drive_message_end;
     const char* drive_title;
+    forms::Form& (*help)();
   };
   PathDialog(int template_id, const Texts& texts);
 

@@ -3,11 +3,13 @@
 #include "forms/application.h"
 #include "recent_projects.h"
 
-ProjectDialog::ProjectDialog(int template_id, const char* help_file) : Form(template_id), help_file_(help_file) {
+ProjectDialog::ProjectDialog(int template_id, const char* help_file, forms::Form& (*help)())
+    : Form(template_id), help_file_(help_file) {
   set_default_button(cmdOK);
   set_cancel_button(cmdCancel);
   cmdOK.Click = [this] { cmdOK_Click(); };
   cmdCancel.Click = [this] { Hide(); };
+  cmdHelp.Click = [help] { help().Show(); };
 }
 
 void ProjectDialog::Form_Load() {

@@ -7,7 +7,7 @@
 
 class ProjectDialog : public forms::Form {
  public:
-  ProjectDialog(int template_id, const char* help_file);
+  ProjectDialog(int template_id, const char* help_file, forms::Form& (*help)());
 
  protected:
   void Form_Load() override;

@@ -44,16 +44,26 @@ DWORD read_text_file(const char* name, std::string& text) {
   }
 }
 
-DWORD replace_text_file(const char* name, const char* temp, std::string_view text) {
+DWORD replace_text_file(const char* name, const char* temp, std::string_view text, const char** failed) {
   DWORD error = 0;
+  const char* failing = temp;
   {
     File file = open(temp, GENERIC_WRITE, CREATE_ALWAYS);
-    if (!file) return last_error();
+    if (!file) {
+      if (failed) *failed = temp;
+      return last_error();
+    }
     error = write_all(file.get(), text);
     if (!error && !FlushFileBuffers(file.get())) error = last_error();
   }
-  if (!error && !MoveFileExA(temp, name, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) error = last_error();
-  if (error) DeleteFileA(temp);
+  if (!error && !MoveFileExA(temp, name, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    error = last_error();
+    failing = name;
+  }
+  if (error) {
+    DeleteFileA(temp);
+    if (failed) *failed = failing;
+  }
   return error;
 }
 

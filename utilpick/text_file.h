@@ -11,8 +11,9 @@ DWORD read_text_file(const char* name, std::string& text);
 
 // Writes text into temp (made anew) and then replaces name with it in one step,
 // so that name is either unchanged or complete. temp is removed again on every
-// path on which this call made it.
-DWORD replace_text_file(const char* name, const char* temp, std::string_view text);
+// path on which this call made it. On failure, failed (when given) names the
+// file that failed: temp, or name for the replacement.
+DWORD replace_text_file(const char* name, const char* temp, std::string_view text, const char** failed = nullptr);
 
 // Creates the file when there is none; an existing one is left as it is.
 DWORD touch_text_file(const char* name);

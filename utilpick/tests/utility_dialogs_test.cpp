@@ -9,6 +9,7 @@
 #include "session.h"
 #include "testkit/files.h"
 #include "testkit/paths.h"
+#include "testkit/screenshot.h"
 
 namespace {
 
@@ -63,6 +64,7 @@ TEST_F(UtilityDialogs, PrepLoadFileStartsWithItsDefaultsAndRecordsAfterTheStart)
   EXPECT_EQ(ui::style(ui::item(prep, ID_ldf_cmdOK)) & BS_TYPEMASK, BS_DEFPUSHBUTTON);
   EXPECT_FALSE(ui::style(prep) & WS_THICKFRAME);
   EXPECT_EQ(ui::item_text(prep, ID_ldf_fraUnits), "&Component Concentration Units");
+  EXPECT_FALSE(testkit::save_screenshot(prep, "utilpick-prepload").empty());
 
   // A file clicked in the input list; weight percent.
   auto files = ui::list_items(ui::item(prep, ID_ldf_filesInput));
