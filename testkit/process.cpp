@@ -64,7 +64,7 @@ Process::Process(const std::string& command_line, const LaunchOptions& o) {
   for (int attempt = 0; attempt < 3 && !started; ++attempt) {
     if (attempt > 0) Sleep(200);
     std::string cmd = command_line;
-    started = CreateProcessA(nullptr, cmd.data(), nullptr, nullptr, redirect, 0, env.data(),
+    started = CreateProcessA(nullptr, cmd.data(), nullptr, nullptr, redirect, o.creation_flags, env.data(),
                              o.cwd.empty() ? nullptr : o.cwd.c_str(), &si, &info_);
     start_error_ = started ? 0 : GetLastError();
     if (start_error_ != ERROR_INTERNAL_ERROR) break;

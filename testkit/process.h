@@ -17,6 +17,10 @@ struct LaunchOptions {
   std::string stdout_file;
   std::string stderr_file;
   std::string stdin_file;
+  // CreateProcess flags: DETACHED_PROCESS starts a program without the test's
+  // console, as from an icon, so that the console programs it starts get one
+  // of their own.
+  DWORD creation_flags = 0;
 };
 
 class Process {

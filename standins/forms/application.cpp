@@ -86,14 +86,16 @@ void run(Form& startup) {
   End();
 }
 
-void End() {
+void End() { End(0); }
+
+void End(int exit_code) {
   // Owned windows before their owners: the forms on show from the innermost
   // out, then the hidden ones.
   auto shown = on_show();
   for (auto it = shown.rbegin(); it != shown.rend(); ++it) (*it)->destroy_window();
   auto forms = all_forms();
   for (auto it = forms.rbegin(); it != forms.rend(); ++it) (*it)->destroy_window();
-  std::exit(0);
+  std::exit(exit_code);
 }
 
 int MsgBox(std::string_view text, UINT style, std::string_view title) {

@@ -17,6 +17,8 @@ class Form;
 // Ends the program at once, with every form, loaded and hidden ones included.
 // No Form_Unload runs and nothing after the call does.
 [[noreturn]] void End();
+// The same, with this exit code (End() ends with 0).
+[[noreturn]] void End(int exit_code);
 
 // A message box over the form on show (task-modal when none is); style as
 // MessageBox takes it. Returns the button pressed (IDOK, IDCANCEL, ...).

@@ -88,6 +88,7 @@ void Form::Show() {
   on_show_ = true;
   detail::push(this);
   if (owner_) EnableWindow(owner_, FALSE);
+  Form_Activate();
   ShowWindow(hwnd_, SW_SHOWNORMAL);
   SetForegroundWindow(hwnd_);
 

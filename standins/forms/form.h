@@ -21,6 +21,7 @@ namespace forms {
 class Control;
 class CommandButton;
 [[noreturn]] void End();  // forms/application.h
+[[noreturn]] void End(int exit_code);
 
 class Form {
  public:
@@ -51,6 +52,8 @@ class Form {
   // appears; Form_Unload when the window is about to be discarded.
   virtual void Form_Load() {}
   virtual void Form_Unload() {}
+  // Form_Activate runs each time the form is shown, after Form_Load on the first.
+  virtual void Form_Activate() {}
 
   // Enter presses the default button. Esc presses the cancel button, and does
   // nothing on a form that has none.
@@ -68,6 +71,7 @@ class Form {
  private:
   friend class Control;
   friend void End();
+  friend void End(int exit_code);
 
   static constexpr COLORREF kSystemColourFlag = 0x80000000u;
 

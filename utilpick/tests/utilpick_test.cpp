@@ -30,24 +30,25 @@ const std::vector<std::string> kSevenTools = {"AlwaysOnTop", "PrepLoadFile", "Se
 
 struct ToolCase {
   const char* keyword;
-  const char* dialog;
+  const char* dialog;  // its caption
   const char* description;
+  int cancel;          // the dialog's Cancel button
 };
 
 const ToolCase kTools[] = {
-    {"AlwaysOnTop", "frmOnTop",
+    {"AlwaysOnTop", "Forms Always On Top",
      "Allows user to choose if graphics and/or database forms are always on top of the MicroStation main "
-     "window."},
-    {"PrepLoadFile", "frmLoadFileTrans",
-     "Preprocesses a VAX formatted load file to create a Qarn 2D import compatible text file."},
-    {"SetFormScale", "frmFSF", "Allows user to set form (Panelyx) scale factors."},
-    {"IndexCells", "frmIndexme", "Indexes and compresses cell libraries in the specified location"},
-    {"MakeSchemaList", "frmMakeSchemaList",
-     "Creates a text file describing the current schemas as defined by the current reference data."},
-    {"MSCode", "frmMSCode", "Makes a project's schemas compatible with Querybay."},
-    {"TROVE", "frmTROVE",
+     "window.", ID_ontop_Command2},
+    {"PrepLoadFile", "Prepare Load File",
+     "Preprocesses a VAX formatted load file to create a Qarn 2D import compatible text file.", ID_ldf_cmdCancel},
+    {"SetFormScale", "Form Scale Factors", "Allows user to set form (Panelyx) scale factors.", ID_fsf_Command2},
+    {"IndexCells", "Index Cells", "Indexes and compresses cell libraries in the specified location", ID_path_Command2},
+    {"MakeSchemaList", "Make Schema List",
+     "Creates a text file describing the current schemas as defined by the current reference data.", ID_path_Command2},
+    {"MSCode", "MSCode", "Makes a project's schemas compatible with Querybay.", ID_proj_cmdCancel},
+    {"TROVE", "TROVE Inteface",
      "Provides entry into the Qarn interface to TROVE. NOTE: The proj_file path must be set correctly via "
-     "the Set Options icon to ensure correct functionality."},
+     "the Set Options icon to ensure correct functionality.", ID_proj_cmdCancel},
 };
 
 // MicroStation's two install keys, absent unless a test makes them; gone afterwards.
@@ -117,8 +118,8 @@ class Utilpick : public ::testing::Test {
     return dialog;
   }
   // Cancel hides the dialog and gives the input back to the main form.
-  void cancel(HWND dialog) {
-    ASSERT_TRUE(ui::click_item(dialog, ID_placeholderCancel));
+  void cancel(HWND dialog, int button) {
+    ASSERT_TRUE(ui::click_item(dialog, button));
     ASSERT_TRUE(ui::wait_gone(dialog));
     ASSERT_TRUE(ui::wait_takes_input(main_));
   }
@@ -274,31 +275,31 @@ TEST_F(Utilpick, SelectOpensEachToolsDialog) {
     ASSERT_TRUE(ui::click_item(main_, ID_cmdSelect));
     HWND dialog = wait_dialog(tool.dialog);
     ASSERT_NE(dialog, nullptr);
-    cancel(dialog);
+    cancel(dialog, tool.cancel);
   }
 }
 
 TEST_F(Utilpick, DoubleClickSelectsThenOpensAndEnterOpensTheSelectedTool) {
   start();
   ASSERT_TRUE(ui::list_double_click(list_, index_of("TROVE")));
-  HWND trove = wait_dialog("frmTROVE");
+  HWND trove = wait_dialog("TROVE Inteface");
   ASSERT_NE(trove, nullptr);
   EXPECT_EQ(description(), kTools[6].description);
   EXPECT_EQ(ui::list_selection(list_), index_of("TROVE"));
-  cancel(trove);
+  cancel(trove, ID_proj_cmdCancel);
 
   ASSERT_TRUE(select("MSCode"));
   ASSERT_TRUE(ui::wait_takes_input(main_));
   ASSERT_TRUE(ui::press_enter(main_));
-  HWND mscode = wait_dialog("frmMSCode");
+  HWND mscode = wait_dialog("MSCode");
   ASSERT_NE(mscode, nullptr);
-  cancel(mscode);
+  cancel(mscode, ID_proj_cmdCancel);
 }
 
 TEST_F(Utilpick, DialogIsModalAndHiddenNotDiscarded) {
   start();
   ASSERT_TRUE(ui::click_item(main_, ID_cmdSelect));
-  HWND dialog = wait_dialog("frmOnTop");
+  HWND dialog = wait_dialog("Forms Always On Top");
   ASSERT_NE(dialog, nullptr);
   // The main form takes no input while the dialog is shown.
   EXPECT_FALSE(ui::is_enabled(main_));
@@ -311,23 +312,23 @@ TEST_F(Utilpick, DialogIsModalAndHiddenNotDiscarded) {
   EXPECT_EQ(ui::list_selection(list_), 0);
 
   // Cancel hides it; shown again it is the same window with the same contents.
-  ui::set_item_text(dialog, ID_placeholderNote, "typed before Cancel");
-  cancel(dialog);
+  ASSERT_TRUE(ui::click_item(dialog, ID_ontop_btnGraphicsNo));
+  cancel(dialog, ID_ontop_Command2);
   EXPECT_TRUE(IsWindow(dialog));
   ASSERT_TRUE(ui::press_enter(main_));
-  HWND again = wait_dialog("frmOnTop");
+  HWND again = wait_dialog("Forms Always On Top");
   EXPECT_EQ(again, dialog);
-  EXPECT_EQ(ui::item_text(again, ID_placeholderNote), "typed before Cancel");
+  EXPECT_TRUE(ui::is_checked(again, ID_ontop_btnGraphicsNo)) << "as the user left it";
 
   // Closed from its frame it is discarded: the next Select makes and loads it anew.
   ui::close_from_system_menu(again);
   ASSERT_TRUE(wait_until([&] { return !IsWindow(again); }, 5000));
   ASSERT_TRUE(ui::wait_takes_input(main_));
   ASSERT_TRUE(ui::click_item(main_, ID_cmdSelect));
-  HWND fresh = wait_dialog("frmOnTop");
+  HWND fresh = wait_dialog("Forms Always On Top");
   ASSERT_NE(fresh, nullptr);
-  EXPECT_EQ(ui::item_text(fresh, ID_placeholderNote), "");
-  cancel(fresh);
+  EXPECT_TRUE(ui::is_checked(fresh, ID_ontop_btnGraphicsYes)) << "loaded anew";
+  cancel(fresh, ID_ontop_Command2);
 }
 
 struct EndCase {
@@ -343,9 +344,10 @@ TEST_P(Ending, EndsTheProcessWithHiddenDialogs) {
   for (const char* keyword : {"AlwaysOnTop", "SetFormScale"}) {
     ASSERT_TRUE(select(keyword));
     ASSERT_TRUE(ui::click_item(main_, ID_cmdSelect));
-    HWND dialog = wait_dialog(keyword == std::string("AlwaysOnTop") ? "frmOnTop" : "frmFSF");
+    bool on_top = keyword == std::string("AlwaysOnTop");
+    HWND dialog = wait_dialog(on_top ? "Forms Always On Top" : "Form Scale Factors");
     ASSERT_NE(dialog, nullptr);
-    cancel(dialog);
+    cancel(dialog, on_top ? ID_ontop_Command2 : ID_fsf_Command2);
   }
   switch (GetParam().how) {
     case 0: ASSERT_TRUE(ui::click_item(main_, ID_cmdCancel)); break;

@@ -1,0 +1,5 @@
+@echo off
+rem Stand-in for the product's trove2d command: cmdrecord (beside it) records the
+rem command tail, the words, the current directory and the console of each run,
+rem and waits while trove2d.hold exists beside it.
+"%~dp0cmdrecord.exe" %~n0 %*

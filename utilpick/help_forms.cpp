@@ -1,0 +1,112 @@
+// The texts of the seven help forms, and the forms themselves.
+#include "help_form.h"
+#include "help_forms.h"
+
+namespace {
+
+const HelpPage kFrmOnTopHelp = {
+    "Qarn 2D Tools - Forms Always On Top Help",
+    "FormsOnTop Help",
+    "Sets form parameters",
+    {"This dialog box allows you to choose if you wish graphics only or database forms (Panelyx) to always be on top of all other windows on the screen.  Note: selections will not take effect until the next time QARN2D is started.",
+     "",
+     "",
+     ""},
+    -1};
+
+const HelpPage kFrmFSFHelp = {
+    "Qarn 2D Tools - Form Scale Factors Help",
+    "Form Scale Factors Help",
+    "Sets the scale factors",
+    {"It is difficult to size certain forms used by QARN2D (called Panelyx) to be easily readable for all possible display resolutions and single/dual monitors.  To override QARN2D's best guess with your own preferences, use this dialog box to define scale factors for the horizontal (X) and vertical (Y) directions.  For example, to increase the size of forms by 10%, set X and Y to 1.10.  To decrease the size of forms by 20%, set X and Y to 0.80.  Note that these new scale factors will not take effect until the next time QARN2D is started.",
+     "",
+     "",
+     ""},
+    -1};
+
+const HelpPage kLdfpphelp = {
+    "Qarn 2D Tools - PrepLoadFile Help",
+    "PrepLoadFile Help",
+    "Creates the required output file",
+    {"This simple utility program allows you to preprocess a VAX formatted load file into an import compatible text file.",
+     "The information required from you is the name of the existing VAX formatted input file, the name you want for the Qarn 2D import compatible output file, the name of the project and the units used for concentrations.",
+     "Caveat:  Due to differences between the UNIX and Windows NT runtime libraries, it is necessary to execute the \"IMPORT\" command in QARN2D from the same platform on which the load file was preprocessed.",
+     ""},
+    2};
+
+const HelpPage kIndexmehelp = {
+    "Qarn 2D Tools - IndexCells Help",
+    "IndexCells Help",
+    "Indexes the cell libraries",
+    {"This utility allows you to index the cell library files located in a specified directory without going into MicroStation interactively.  You provide a path to the rdb data containing the cell library files.  Each file with the .cel extension in that directory will be indexed.  The empty.pid file located in the QARN2D binnt directory is used in the index process.  The location of that file is determined from the Registry entry for QARN2D.",
+     "NOTE:  The subdirectory cell was added to the path you provide to determine the location of the cell library files in previous versions of this utility.  This is no longer the case.  You should specify the directory containing the cell files to be indexed.",
+     "Each cell library is attached to that design file and indexed.  The last cell library is detached from the design file before the process is completed.  No permanent changes are made to the design file.  A log file is created which is named cellsweep.log and is located in the directory pointed to by the environment variable TMP.  If that variable is not defined, it is defined for our purposes to be c:\\temp.",
+     "The only piece of information required from your is the path to the RDB directory containing the cell files.  For example, for the default  refernce data (EXD) delivered with the Qarn 2D product, the default path is c:\\progroot\\nvr\\qarn2d\\exd\\<pid or pfd>\\rdb\\cell or c:\\progroot\\nvr\\qarn2d\\exd\\qarn2d\\rdb\\cell\\in.  Note that you may browse for the proper directory by using the Dri&ves and &Directories listboxes."},
+    -1};
+
+const HelpPage kMkschlsthelp = {
+    "Qarn 2D Tools - MakeSchemaList Help",
+    "MakeSchemaList Help",
+    "Creates the file SCHEMA.LST",
+    {"This simple utility program allows you to create an ASCII text file that describes the current schemas defined in your QARN2D reference data.  The name of the file created is SCHEMA.LST.  It is created by executing a PERL script.",
+     "The only piece of information required from you is the path to the QARN2D RDB directory.  For example, for the default reference data (EXD) delivered with the Qarn 2D product, the default path is c:\\progroot\\nvr\\qarn2d\\exd\\qarn2d\\rdb.  Note that you may browse for the proper directory by using the Dri&ves and &Directories listboxes.",
+     "",
+     ""},
+    -1};
+
+const HelpPage kMscodehelp = {
+    "Qarn 2D Tools - MSCode Help",
+    "MSCode Help",
+    "Creates the required RDB tables",
+    {"This simple utility program allows you to create tables for your RDB that make your project compatible with Querybay.",
+     "The only piece of information required from your is the name of the project.",
+     "",
+     ""},
+    -1};
+
+const HelpPage kTrovehelp = {
+    "Qarn 2D Tools - TROVE Help",
+    "QARN2D TROVE Help",
+    "Executes the Qarn TROVE interface",
+    {"This utility allows you to execute the Qarn TROVE interface.  The functionality is identical to the TROVE interface delivered with other Qarn products.",
+     "The only piece of information required from you is the name of the project.",
+     "",
+     ""},
+    -1};
+
+}  // namespace
+
+forms::Form& frmOnTopHelp() {
+  static HelpForm form(kFrmOnTopHelp);
+  return form;
+}
+
+forms::Form& frmFSFHelp() {
+  static HelpForm form(kFrmFSFHelp);
+  return form;
+}
+
+forms::Form& ldfpphelp() {
+  static HelpForm form(kLdfpphelp);
+  return form;
+}
+
+forms::Form& indexmehelp() {
+  static HelpForm form(kIndexmehelp);
+  return form;
+}
+
+forms::Form& mkschlsthelp() {
+  static HelpForm form(kMkschlsthelp);
+  return form;
+}
+
+forms::Form& mscodehelp() {
+  static HelpForm form(kMscodehelp);
+  return form;
+}
+
+forms::Form& trovehelp() {
+  static HelpForm form(kTrovehelp);
+  return form;
+}
