@@ -28,6 +28,9 @@ void close_log_file();
 void report_message(const char* text, ReportMode mode, bool indent);
 void report_task_complete();
 [[noreturn]] void fatal_exit(const char* text, ReportMode mode, bool indent);
+// A run that MicroStation left midway: the text shown and logged like a fatal
+// message, but no Task Complete lines, as the run did not complete; exit code 1.
+[[noreturn]] void incomplete_exit(const char* text);
 // The message of the code (see fatal_messages.h), shown and logged; exit code 1.
 [[noreturn]] void fatal_error(const char* argument, int code);
 

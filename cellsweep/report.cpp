@@ -40,6 +40,12 @@ void fatal_exit(const char* text, ReportMode mode, bool indent) {
   std::exit(1);
 }
 
+void incomplete_exit(const char* text) {
+  report_message(text, REPORT_BOX, true);
+  close_log_file();
+  std::exit(1);
+}
+
 void fatal_error(const char* argument, int code) {
   char message[FATAL_MESSAGE_SIZE];
   build_fatal_message(message, code, argument);

@@ -55,13 +55,36 @@ void start_microstation() {
   }
 }
 
-// Logs the progress line, then queues the key-in; what MicroStation answers is
-// not looked at. The library paths were limited when listed, so the texts fit.
+// The library's own statuses for a request that never reached MicroStation, or
+// got no answer: MicroStation or the channel to it is gone.
+bool not_delivered(int status) {
+  return status == MICROSTATION_ENDED || status == MICROSTATION_TIMED_OUT ||
+         status == MICROSTATION_CHANNEL_FAILED || status == MICROSTATION_NOT_ATTACHED;
+}
+
+// The libraries from the lost request on were not handled: the run must not be
+// logged as complete.
+[[noreturn]] void microstation_lost(int status) {
+  char message[FATAL_MESSAGE_SIZE];
+  format_bounded(message,
+                 "main: MicroStation could not be reached, status %d. The run did not complete.\n",
+                 status);
+  incomplete_exit(message);
+}
+
+// Logs the progress line, then queues the key-in. What MicroStation answers to
+// a delivered key-in is not looked at. The library paths were limited when
+// listed, so the texts fit.
 void queue_keyin(KeyinElement& element, const char* text, const char* progress_line) {
   if (!set_keyin(element, text)) return;
   report_message(progress_line, REPORT_LOG, true);
   int16_t status = 0;
-  microstation_queue_element(&status, microstation_input_element);
+  int result = microstation_queue_element(&status, microstation_input_element);
+  if (not_delivered(result)) {
+    int16_t option = 0;
+    microstation_terminate(&option);  // releases what is left of the session
+    microstation_lost(result);
+  }
 }
 
 void sweep_libraries() {
@@ -96,7 +119,8 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR command_tail, int) {
   start_microstation();
   sweep_libraries();
   int16_t option = 0;
-  microstation_terminate(&option);
+  int result = microstation_terminate(&option);
+  if (not_delivered(result)) microstation_lost(result);
 
   report_task_complete();
   close_log_file();

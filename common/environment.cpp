@@ -14,8 +14,9 @@
 #include "common/front_end_state.h"
 #include "common/ini_batch_lines.h"
 #include "common/messages.h"
-#include "common/microstation_keys.h"
+#include "common/microstation_key.h"
 #include "common/reg_key.h"
+#include "common/version_subkey.h"
 
 namespace {
 

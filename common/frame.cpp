@@ -16,10 +16,32 @@ void dispatch(MSG& msg) {
 
 void close_help() { WinHelpA(GetFocus(), nullptr, HELP_QUIT, 0); }
 
+// The program's own dialog procedure, behind the frame's (one dialog a process).
+DLGPROC program_dialog_proc = nullptr;
+// Until WM_LOAD_PARAMS has been handled the fields are not filled: an OK then
+// would save slots that were never loaded. The start-up's own boxes run their
+// message loops meanwhile, so a posted command would otherwise get through.
+bool loaded = false;
+
+bool is_frame_command(WPARAM wparam) {
+  const int id = LOWORD(wparam);
+  return id == IDOK || id == IDCANCEL || id == IDC_HELP_BUTTON;
+}
+
+INT_PTR CALLBACK frame_dialog_proc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == WM_COMMAND && !loaded && is_frame_command(wparam)) return TRUE;  // ignored
+  if (message != WM_LOAD_PARAMS) return program_dialog_proc(dialog, message, wparam, lparam);
+  const INT_PTR result = program_dialog_proc(dialog, message, wparam, lparam);
+  loaded = true;
+  return result;
+}
+
 }  // namespace
 
 int run_front_end_dialog(HINSTANCE instance, const char* template_name, DLGPROC dialog_proc) {
-  HWND dialog = CreateDialogParamA(instance, template_name, nullptr, dialog_proc, 0);
+  program_dialog_proc = dialog_proc;
+  loaded = false;
+  HWND dialog = CreateDialogParamA(instance, template_name, nullptr, frame_dialog_proc, 0);
   if (!dialog) return 0;
   front_end.main_dialog = dialog;
   ShowWindow(dialog, SW_SHOW);

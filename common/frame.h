@@ -14,7 +14,8 @@ inline constexpr int IDC_HELP_BUTTON = 3;  // OK and Cancel are IDOK and IDCANCE
 inline constexpr char HELP_FILE[] = "rdbref.hlp";
 
 // Creates the dialog from the template, shows it, lets it paint, posts
-// WM_LOAD_PARAMS and runs the message loop until WM_QUIT. Gives 0, with nothing
+// WM_LOAD_PARAMS and runs the message loop until WM_QUIT. OK, Cancel and Help
+// reach dialog_proc only once WM_LOAD_PARAMS has been handled. Gives 0, with nothing
 // shown, when the dialog cannot be created; 1 once the loop has ended.
 int run_front_end_dialog(HINSTANCE instance, const char* template_name, DLGPROC dialog_proc);
 

@@ -27,14 +27,15 @@ DriverValues driver_values() {
           param(PARAM_RESOURCE_PATH)};
 }
 
-// Every value of the call must be one that the batch line takes as it stands.
+// Every value of the call must be one that the batch line takes as it stands,
+// and each arrives as one word of the driver's arguments: none may hold a blank.
 bool values_allowed() {
   const char* values[] = {front_end.bin_dir.data(), param(PARAM_PROJECT),
                           param(PARAM_REFDATA_PATH), param(PARAM_LANGUAGE),
                           dbfront.task_code.data(),  param(PARAM_EXE_PATH),
                           param(PARAM_RESOURCE_PATH)};
   for (const char* value : values) {
-    if (!check_batch_value(value)) return false;
+    if (!check_batch_value(value, BATCH_WORD)) return false;
   }
   return true;
 }

@@ -3,8 +3,13 @@
 #include <commdlg.h>
 
 void apply_printer_font_height(LOGFONTA& font, const CHOOSEFONTA& choice, int pixels_per_inch_y) {
-  if (!(choice.nFontType & PRINTER_FONTTYPE)) return;
-  font.lfHeight = MulDiv(-pixels_per_inch_y, choice.iPointSize / 10, 72);
+  if (choice.nFontType & PRINTER_FONTTYPE) {
+    font.lfHeight = MulDiv(-pixels_per_inch_y, choice.iPointSize / 10, 72);
+  } else {
+    // The dialog's height of a screen font is in the screen's pixels, a third
+    // or less of the printer's: the chosen size is made again on the printer.
+    font.lfHeight = MulDiv(-pixels_per_inch_y, choice.iPointSize, 720);
+  }
 }
 
 HFONT choose_print_font(HDC context) {

@@ -6,7 +6,7 @@
 // or none when the user cancelled (or the dialog or the font failed).
 HFONT choose_print_font(HDC context);
 
-// A printer font is made as high as its whole points on the printer: the
-// dialog's size in tenths of a point, with the fraction dropped, at the
-// context's vertical resolution. Screen fonts keep the dialog's height.
+// The chosen font is made as high as its chosen size on the printer: the
+// dialog's size in tenths of a point at the context's vertical resolution. A
+// printer font takes whole points only (the fraction is dropped).
 void apply_printer_font_height(LOGFONTA& font, const CHOOSEFONTA& choice, int pixels_per_inch_y);

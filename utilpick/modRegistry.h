@@ -15,7 +15,8 @@ inline constexpr int kMaxProjects = 25;
 extern std::array<std::string, kMaxProjects + 1> ProjectList;
 extern std::int16_t ProjectCount;
 
-// Sets MicroStationPresent: only whether a key opens counts, no value is read.
+// Sets MicroStationPresent: only whether a key opens, in either registry view,
+// counts; no value is read.
 void CheckMicroStationInstalled();
 
 }  // namespace modRegistry

@@ -79,24 +79,51 @@ TEST(FindMicroStation, StartedByMicroStationTheRunAttachesToIt) {
   EXPECT_EQ(rec.value("terminate"), "option=0");
 }
 
-TEST(MicroStationEnds, AfterTheStartTheRunStillCompletes) {
-  // MicroStation goes while the second library is being attached: the queue
-  // results are not looked at, so the log is complete and the exit code 0.
-  SweepBench bench;
-  SweepBench::add_entries(bench.cells(), {"a.cel", "b.cel", "c.cel"});
-  SweepBench::place_ustation(bench.cells(), "crash 3");
-  Outcome out = bench.run(bench.cells());
-  EXPECT_EQ(out.exit_code, 0u);
-  EXPECT_TRUE(out.boxes.empty());
-  std::vector<std::string> libraries = bench.listed_libraries();
-  std::string stamp = running_stamp(out.log, bench.cells());
-  EXPECT_EQ(out.log, running_line(bench.cells(), stamp) + sweep_lines(libraries));
-  Record rec = SweepBench::record(bench.cells());
-  std::vector<std::string> keyins = sweep_keyins(libraries);
-  keyins.resize(3);
-  EXPECT_EQ(rec.element_texts(), keyins);
-  EXPECT_NE(std::find(rec.lines.begin(), rec.lines.end(), "crash"), rec.lines.end());
-  EXPECT_TRUE(rec.value("terminate").empty());
+// The log's progress lines of the first n key-ins of a run over the libraries.
+std::string progress_lines(const std::vector<std::string>& libraries, size_t n) {
+  std::string out;
+  for (size_t i = 0; i < n; ++i) {
+    const std::string& lib = libraries[i / 2];
+    out += i % 2 == 0 ? "     Attaching " + lib + "\r\n"
+                      : "     Compressing and indexing " + lib + "\r\n\r\n";
+  }
+  return out;
+}
+
+// MicroStation goes once the n-th key-in has come, before answering it: the
+// libraries from there on are not handled, and the run says so.
+TEST(MicroStationEnds, AfterTheStartTheRunEndsIncomplete) {
+  for (int crash_after : {1, 3}) {
+    SCOPED_TRACE("ends after element " + std::to_string(crash_after));
+    SweepBench bench;
+    SweepBench::add_entries(bench.cells(), {"a.cel", "b.cel", "c.cel"});
+    SweepBench::place_ustation(bench.cells(), "crash " + std::to_string(crash_after));
+    Outcome out = bench.run(bench.cells());
+    EXPECT_EQ(out.exit_code, 1u);
+
+    const std::string message = "main: MicroStation could not be reached, status " +
+                                std::to_string(MICROSTATION_ENDED) +
+                                ". The run did not complete.\n";
+    ASSERT_EQ(out.boxes.size(), 1u);
+    EXPECT_EQ(out.boxes[0].info.caption, "cellsweep Error");
+    EXPECT_EQ(out.boxes[0].info.text, message);
+    EXPECT_STREQ(ui::icon_name(out.boxes[0].info.icon), "error");
+    EXPECT_TRUE(out.boxes[0].topmost);
+
+    std::vector<std::string> libraries = bench.listed_libraries();
+    std::string stamp = running_stamp(out.log, bench.cells());
+    EXPECT_EQ(out.log, running_line(bench.cells(), stamp) + kInitializing +
+                           progress_lines(libraries, static_cast<size_t>(crash_after)) + "     " +
+                           crlf(message));
+    EXPECT_EQ(out.log.find("Task Complete"), std::string::npos);
+
+    Record rec = SweepBench::record(bench.cells());
+    std::vector<std::string> keyins = sweep_keyins(libraries);
+    keyins.resize(static_cast<size_t>(crash_after));
+    EXPECT_EQ(rec.element_texts(), keyins) << "nothing is queued after the lost key-in";
+    EXPECT_NE(std::find(rec.lines.begin(), rec.lines.end(), "crash"), rec.lines.end());
+    EXPECT_TRUE(rec.value("terminate").empty());
+  }
 }
 
 struct FailureCase {

@@ -127,8 +127,31 @@ INSTANTIATE_TEST_SUITE_P(
                       Refusal{"Percent", "%PATH%", "c:\\qarn\\refdata", "%PATH%"},
                       Refusal{"Control", "PRO\x01J", "c:\\qarn\\refdata", "PRO?J"},
                       Refusal{"CarriageReturn", "PROJ\r", "c:\\qarn\\refdata", "PROJ?"},
-                      Refusal{"InASlot", "PROJ1", "c:\\ref&del", "c:\\ref&del"}),
+                      Refusal{"InASlot", "PROJ1", "c:\\ref&del", "c:\\ref&del"},
+                      // The driver takes each value as one word: a blank would split it.
+                      Refusal{"BlankInASlot", "PROJ1", "c:\\ref data", "c:\\ref data"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CommandLine, AProductRootWithABlankIsRefusedAsTheDriversWord) {
+  // A complete bin directory below a root with a blank: only the blank is wrong.
+  std::string root = ws_.dir() + "\\ws b\\root\\";
+  std::string bin = root + "binnt";
+  testkit::make_dirs(bin);
+  for (const char* name : {"ntparams.dat", "piddrv.bat", "empty.pid", "waitfile.exe"}) {
+    testkit::copy_file(ws_.bin_file(name), bin + "\\" + name);
+  }
+  ws_.set_product_root(root);
+  auto p = start("PROJ1");
+  auto box = ui::wait_message_box(p->pid(), "Batch file problem");
+  ASSERT_TRUE(box);
+  EXPECT_EQ(box->text.rfind("'" + bin + "'", 0), 0u) << box->text;
+  EXPECT_STREQ(ui::icon_name(box->icon), "error");
+  ASSERT_TRUE(ui::answer(*box, IDOK));
+  ASSERT_TRUE(ends_with_zero(*p));
+  EXPECT_FALSE(testkit::file_exists(bin + "\\pidd.bat")) << "pidd.bat was written";
+  EXPECT_FALSE(testkit::file_exists(bin + "\\piddrv.args")) << "the driver ran";
+  expect_nothing_launched();
+}
 
 TEST_F(CommandLine, ProjectNamesOfUpTo255Characters) {
   std::string name255(255, 'p');

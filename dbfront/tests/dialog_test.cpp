@@ -115,6 +115,22 @@ TEST_F(Dialog, TheCheckedTaskAndAnEmptyProjectArePassed) {
   }
 }
 
+TEST_F(Dialog, ATypedProjectWithABlankIsRefused) {
+  std::unique_ptr<testkit::Process> p;
+  HWND dlg = start_dialog(p);
+  ASSERT_NE(dlg, nullptr);
+  ui::set_item_text(dlg, 100, "my proj");
+  ASSERT_TRUE(ui::click_item(dlg, IDOK));
+  auto box = ui::wait_message_box(p->pid(), "Batch file problem");
+  ASSERT_TRUE(box);
+  EXPECT_EQ(box->text.rfind("'my proj'", 0), 0u) << box->text;
+  EXPECT_STREQ(ui::icon_name(box->icon), "error");
+  expect_nothing_launched();
+  ASSERT_TRUE(ui::answer(*box, IDOK));
+  ASSERT_TRUE(ends_with_zero(*p));
+  expect_nothing_launched();
+}
+
 TEST_F(Dialog, WithoutTheDriverOkStoresTheProjectAndShows518) {
   DeleteFileA(ws_.bin_file("piddrv.bat").c_str());
   std::unique_ptr<testkit::Process> p;

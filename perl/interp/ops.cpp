@@ -4,6 +4,8 @@
 #include "ops.h"
 
 #include "boundary.h"
+#include "dir_ops.h"
+#include "inplace_edit.h"
 #include "pipe_ops.h"
 #include "port/nt_services.h"
 #include "process_ops.h"
@@ -142,6 +144,8 @@ void install_op_replacements() {
   for (const Refusal& r : kRefusals) replace_op(r.op, pp_refused);
   install_process_ops();
   install_pipe_ops(aTHX);
+  install_dir_ops();
+  install_inplace_edit();
 }
 
 Perl_ppaddr_t original_pp(int op) { return originals[op] ? originals[op] : PL_ppaddr[op]; }

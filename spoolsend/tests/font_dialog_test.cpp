@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <string>
+#include <vector>
+
 #include "spoolsend/tests/font_dialog.h"
 #include "spoolsend/tests/ps_readback.h"
 #include "spoolsend/tests/queue_test.h"
@@ -84,6 +88,34 @@ TEST_F(SpoolsendFontSelect, TheChosenFontPrintsEveryFileAndTheDialogComesOnce) {
   auto pages = spoolsend_test::read_pages(jobs[2]);
   ASSERT_EQ(pages.size(), 1u);
   EXPECT_EQ(pages[0].lines(), (std::vector<std::string>{"beta text"}));
+}
+
+// Under Wine the dialog reports every face as a screen font, whose height it
+// gives in screen pixels: the print must still come out at the chosen size,
+// glyphs and line pitch alike.
+TEST_F(SpoolsendFontSelect, TheChosenSizeIsPrintedAtThatSize) {
+  write("lines.txt", "Size line one\r\nSize line two\r\n");
+  const int sizes[] = {12, 48};
+  // All jobs first: the read-back leaves its files beside the jobs.
+  for (int points : sizes) run_with_font("lines.txt", "Liberation Serif", std::to_string(points));
+  auto jobs = queue_->job_files();
+  ASSERT_EQ(jobs.size(), std::size(sizes));
+  for (size_t i = 0; i < jobs.size(); ++i) {
+    const int points = sizes[i];
+    SCOPED_TRACE(std::to_string(points) + " points");
+    auto pages = spoolsend_test::read_pages(jobs[i]);
+    ASSERT_EQ(pages.size(), 1u);
+    ASSERT_EQ(pages[0].lines(), (std::vector<std::string>{"Size line one", "Size line two"}));
+    for (const auto& g : pages[0].glyphs) {
+      EXPECT_NEAR(g.size, points, points * 0.1) << "glyph '" << g.c << "'";
+    }
+    // The face's line height (its ascent, descent and leading) is 1.0 to 1.25 em.
+    auto baselines = pages[0].baselines();
+    ASSERT_EQ(baselines.size(), 2u);
+    int pitch = baselines[1] - baselines[0];
+    EXPECT_GE(pitch, points * 0.9);
+    EXPECT_LE(pitch, points * 1.25 * 1.1);
+  }
 }
 
 }  // namespace

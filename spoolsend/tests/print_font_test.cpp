@@ -22,36 +22,34 @@ struct HeightCase {
   WORD font_type;
   INT point_size;  // tenths of a point, as the dialog gives it
   int pixels_per_inch;
-  LONG dialog_height;
-  LONG expected;
+  LONG expected;   // on the printer
 };
 
-TEST(SpoolsendPrinterFontHeight, WholePointsAtThePrintersResolution) {
+TEST(SpoolsendPrinterFontHeight, TheChosenSizeAtThePrintersResolution) {
   const HeightCase cases[] = {
-      // 11.5 points: the fraction is dropped, 11 points at 300 dpi
-      {PRINTER_FONTTYPE, 115, 300, -15, -46},
-      {PRINTER_FONTTYPE | REGULAR_FONTTYPE, 110, 300, -15, -46},
-      {PRINTER_FONTTYPE | BOLD_FONTTYPE, 119, 600, -16, -92},
-      {PRINTER_FONTTYPE, 80, 300, -11, -33},
-      {PRINTER_FONTTYPE, 240, 72, -32, -24},
-      // screen fonts, and fonts without the printer-font bit, keep the dialog's height
-      {SCREEN_FONTTYPE, 115, 300, -15, -15},
-      {SCREEN_FONTTYPE | REGULAR_FONTTYPE, 240, 300, -32, -32},
-      {DEVICE_FONTTYPE, 110, 300, -15, -15},
-      {0, 110, 300, -15, -15},
+      // printer fonts: whole points, 11.5 become 11 (45.8 pixels at 300 dpi)
+      {PRINTER_FONTTYPE, 115, 300, -46},
+      {PRINTER_FONTTYPE | REGULAR_FONTTYPE, 110, 300, -46},
+      {PRINTER_FONTTYPE | BOLD_FONTTYPE, 119, 600, -92},
+      {PRINTER_FONTTYPE, 80, 300, -33},
+      {PRINTER_FONTTYPE, 240, 72, -24},
+      // screen fonts and fonts without a type bit: the size with its fraction
+      {SCREEN_FONTTYPE, 115, 300, -48},
+      {SCREEN_FONTTYPE | REGULAR_FONTTYPE, 120, 300, -50},
+      {SCREEN_FONTTYPE | REGULAR_FONTTYPE, 480, 300, -200},
+      {SCREEN_FONTTYPE, 240, 600, -200},
+      {DEVICE_FONTTYPE, 110, 300, -46},
+      {0, 105, 72, -11},
   };
   for (const auto& c : cases) {
     CHOOSEFONTA choice{};
     choice.nFontType = c.font_type;
     choice.iPointSize = c.point_size;
     LOGFONTA font{};
-    font.lfHeight = c.dialog_height;
+    font.lfHeight = -16;  // the dialog's height on a 96-dpi screen
     apply_printer_font_height(font, choice, c.pixels_per_inch);
     EXPECT_EQ(font.lfHeight, c.expected)
         << "type " << c.font_type << ", " << c.point_size << " tenths at " << c.pixels_per_inch;
-    EXPECT_EQ(c.expected, c.font_type & PRINTER_FONTTYPE
-                              ? MulDiv(-c.pixels_per_inch, c.point_size / 10, 72)
-                              : c.dialog_height);
   }
 }
 
@@ -104,6 +102,8 @@ struct FontPick {
   const char* name;
   const char* face;
   const char* size;
+  int points;
+  bool screen_font;  // as the dialog reports it
 };
 
 class SpoolsendChoosePrintFontPick : public SpoolsendChoosePrintFont,
@@ -129,6 +129,11 @@ TEST_P(SpoolsendChoosePrintFontPick, MakesTheFontOfTheDialogsChoice) {
   ASSERT_TRUE(answered);
   LOGFONTA expected = dialog_font;
   apply_printer_font_height(expected, choice, GetDeviceCaps(dc_, LOGPIXELSY));
+  // Whole points: the printer-font rule and the screen-font rule agree.
+  EXPECT_EQ(expected.lfHeight, MulDiv(-GetDeviceCaps(dc_, LOGPIXELSY), pick.points, 72))
+      << "font type " << choice.nFontType;
+  EXPECT_EQ(choice.iPointSize, pick.points * 10);
+  if (pick.screen_font) EXPECT_FALSE(choice.nFontType & PRINTER_FONTTYPE) << choice.nFontType;
 
   HFONT font;
   {
@@ -149,8 +154,8 @@ TEST_P(SpoolsendChoosePrintFontPick, MakesTheFontOfTheDialogsChoice) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Fonts, SpoolsendChoosePrintFontPick,
-                         ::testing::Values(FontPick{"PrinterFont", "Courier", "11"},
-                                           FontPick{"ScreenFont", "Liberation Serif", "11"}),
+                         ::testing::Values(FontPick{"PrinterFont", "Courier", "11", 11, false},
+                                           FontPick{"ScreenFont", "Liberation Serif", "11", 11, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SpoolsendChoosePrintFont, CancelGivesNoFont) {

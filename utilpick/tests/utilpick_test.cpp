@@ -155,6 +155,47 @@ INSTANTIATE_TEST_SUITE_P(Keys, ToolList,
                                            KeysCase{"Both", true, true, &kSevenTools}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// An install key that a 32-bit setup wrote: with "reg /reg:32" it lies in the
+// 32-bit registry view only, which a 64-bit program sees only when it asks.
+class KeyIn32BitView {
+ public:
+  explicit KeyIn32BitView(const char* key) : key_(key) {
+    testkit::Process reg("reg add \"HKLM\\" + key_ + "\" /reg:32 /f", {});
+    EXPECT_TRUE(reg.started());
+    EXPECT_TRUE(reg.wait(10000) && reg.exit_code() == 0) << "reg add /reg:32 failed";
+  }
+  ~KeyIn32BitView() {
+    RegDeleteKeyExA(HKEY_LOCAL_MACHINE, key_.c_str(), KEY_WOW64_32KEY, 0);
+  }
+  KeyIn32BitView(const KeyIn32BitView&) = delete;
+  KeyIn32BitView& operator=(const KeyIn32BitView&) = delete;
+  static bool opens(const char* key, REGSAM view) {
+    HKEY opened = nullptr;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, key, 0, KEY_QUERY_VALUE | view, &opened) != ERROR_SUCCESS)
+      return false;
+    RegCloseKey(opened);
+    return true;
+  }
+
+ private:
+  std::string key_;
+};
+
+TEST_F(Utilpick, AnInstallKeyInThe32BitViewCounts) {
+  for (const char* key : {kBentleyKey, kNorvaneKey}) {
+    SCOPED_TRACE(key);
+    KeyIn32BitView in_32_bit_view(key);
+    ASSERT_TRUE(KeyIn32BitView::opens(key, KEY_WOW64_32KEY));
+    ASSERT_FALSE(KeyIn32BitView::opens(key, KEY_WOW64_64KEY)) << "the views are not apart";
+    start();
+    EXPECT_EQ(ui::list_items(list_), kSevenTools);
+    EXPECT_EQ(index_of("IndexCells"), 3);
+    ui::close_from_system_menu(main_);
+    ASSERT_TRUE(ends());
+    main_ = nullptr;
+  }
+}
+
 TEST_F(Utilpick, ClickingAnEntryShowsItsExactDescription) {
   start(true);
   // From the last entry up, so that every click changes the selection.

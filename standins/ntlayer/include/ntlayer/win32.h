@@ -209,6 +209,9 @@ DWORD WINAPI GetTempPathA(DWORD size, LPSTR buffer);
 HANDLE WINAPI FindFirstFileA(LPCSTR pattern, LPWIN32_FIND_DATAA data);
 BOOL WINAPI FindNextFileA(HANDLE search, LPWIN32_FIND_DATAA data);
 BOOL WINAPI FindClose(HANDLE search);
+// The full path of a name relative to the current directory (no file need
+// exist); *file_part, when asked for, points at its last component.
+DWORD WINAPI GetFullPathNameA(LPCSTR name, DWORD size, LPSTR buffer, LPSTR* file_part);
 BOOL WINAPI GetVolumeInformationA(LPCSTR root, LPSTR volume_name, DWORD volume_name_size,
                                   LPDWORD serial_number, LPDWORD max_component_length,
                                   LPDWORD file_system_flags, LPSTR file_system_name,

@@ -1,4 +1,4 @@
-#include "common/microstation_keys.h"
+#include "common/version_subkey.h"
 
 #include <cstring>
 #include <string_view>
@@ -38,14 +38,4 @@ int find_greatest_subkey(const char* key_path, std::span<char> out, REGSAM* view
     }
   }
   return found ? 1 : 0;
-}
-
-int has_microstation_key() {
-  for (const char* path : MICROSTATION_KEYS) {
-    for (REGSAM view : kViews) {
-      RegKey key;
-      if (key.open(HKEY_LOCAL_MACHINE, path, KEY_QUERY_VALUE | view) == ERROR_SUCCESS) return 1;
-    }
-  }
-  return 0;
 }
