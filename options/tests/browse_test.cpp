@@ -17,7 +17,7 @@ namespace ui = testkit::ui;
 using options_test::OptionsTest;
 using options_test::ends_with_zero;
 
-using Browse = OptionsTest;
+using OptionsBrowse = OptionsTest;
 
 constexpr int kCurrentFolder = 1088;
 constexpr int kFolders = 1121;
@@ -34,7 +34,7 @@ HWND open_picker(DWORD pid, HWND dialog, int browse_button) {
   return picker;
 }
 
-TEST_F(Browse, StartsAtTheStoredPathAndFillsTheEdit) {
+TEST_F(OptionsBrowse, StartsAtTheStoredPathAndFillsTheEdit) {
   std::unique_ptr<testkit::Process> p;
   HWND dlg = start_dialog(p);
   ASSERT_NE(dlg, nullptr);
@@ -83,7 +83,7 @@ TEST_F(Browse, StartsAtTheStoredPathAndFillsTheEdit) {
   expect_nothing_stored(params());
 }
 
-TEST_F(Browse, AStoredPathThatDoesNotResolveStartsWhereTheProgramRuns) {
+TEST_F(OptionsBrowse, AStoredPathThatDoesNotResolveStartsWhereTheProgramRuns) {
   auto lines = params();
   lines[3] = ws_.dir() + "\\gone";
   ws_.write_params(lines);

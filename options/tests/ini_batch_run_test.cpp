@@ -20,9 +20,9 @@ using options_test::EnvChanges;
 using options_test::OptionsTest;
 using options_test::ends_with_zero;
 
-class IniBatchRun : public OptionsTest {
+class OptionsIniBatchRun : public OptionsTest {
  protected:
-  IniBatchRun() {
+  OptionsIniBatchRun() {
     // The delivered qarnloc.bat stand-in: it records what the environment
     // holds when qarn2dini.bat calls it.
     testkit::write_file(exe_dir() + "\\qarnloc.bat",
@@ -65,7 +65,7 @@ class IniBatchRun : public OptionsTest {
   }
 };
 
-TEST_F(IniBatchRun, UnsetVariablesAreSetFromTheStoredPaths) {
+TEST_F(OptionsIniBatchRun, UnsetVariablesAreSetFromTheStoredPaths) {
   auto seen = run({});
   EXPECT_EQ(seen["APP_BIN"], exe_dir() + "\\");
   EXPECT_EQ(seen["PRO_DD_QARNNUC"], resource_dir() + "\\");
@@ -75,7 +75,7 @@ TEST_F(IniBatchRun, UnsetVariablesAreSetFromTheStoredPaths) {
   EXPECT_FALSE(testkit::file_exists(ws_.dir() + "\\overrides.rec"));
 }
 
-TEST_F(IniBatchRun, PresetVariablesAreKept) {
+TEST_F(OptionsIniBatchRun, PresetVariablesAreKept) {
   // APP_BIN must still lead to qarnloc.bat, so it is preset to the same folder.
   auto seen = run({{"APP_BIN", exe_dir() + "\\"}, {"RefPath", "R:\\mine\\"}, {"QARN_LANGUAGE", "german"}});
   EXPECT_EQ(seen["RefPath"], "R:\\mine\\");
@@ -83,7 +83,7 @@ TEST_F(IniBatchRun, PresetVariablesAreKept) {
   EXPECT_EQ(seen["PRO_DD_QARNNUC"], resource_dir() + "\\");
 }
 
-TEST_F(IniBatchRun, ABatchQueueJobForcesAllFour) {
+TEST_F(OptionsIniBatchRun, ABatchQueueJobForcesAllFour) {
   auto seen = run({{"QSUB_HOME", "c:\\queue"},
                    {"APP_BIN", "X:\\other\\"},
                    {"PRO_DD_QARNNUC", "Y:\\"},
@@ -95,7 +95,7 @@ TEST_F(IniBatchRun, ABatchQueueJobForcesAllFour) {
   EXPECT_EQ(seen["QARN_LANGUAGE"], "english");
 }
 
-TEST_F(IniBatchRun, TheUsersOverridesAreCalled) {
+TEST_F(OptionsIniBatchRun, TheUsersOverridesAreCalled) {
   run({{"QARN2D_RDBLOC", ws_.dir() + "\\overrides.bat"}});
   EXPECT_EQ(testkit::read_file(ws_.dir() + "\\overrides.rec"), "overrides called\r\n");
 }

@@ -18,7 +18,7 @@ using options_test::OptionsTest;
 using options_test::SavedMsValue;
 using options_test::ends_with_zero;
 
-using Ok = OptionsTest;
+using OptionsOk = OptionsTest;
 
 const char kDataEntry[] = "Problem with data entry";
 
@@ -40,7 +40,7 @@ const FailingField kFailingFields[] = {
           "wish to continue?"},
 };
 
-TEST_F(Ok, APassingOkStoresTheFieldsAndWritesQarn2dini) {
+TEST_F(OptionsOk, APassingOkStoresTheFieldsAndWritesQarn2dini) {
   std::unique_ptr<testkit::Process> p;
   HWND dlg = start_dialog(p);
   ASSERT_NE(dlg, nullptr);
@@ -76,7 +76,7 @@ TEST_F(Ok, APassingOkStoresTheFieldsAndWritesQarn2dini) {
   EXPECT_EQ(bytes.substr(bytes.size() - 6), ":end\r\n");
 }
 
-TEST_F(Ok, AStoredPathEndingInABackslashGetsASecondOne) {
+TEST_F(OptionsOk, AStoredPathEndingInABackslashGetsASecondOne) {
   auto lines = params();
   lines[0] = exe_dir() + "\\";
   ws_.write_params(lines);
@@ -88,7 +88,7 @@ TEST_F(Ok, AStoredPathEndingInABackslashGetsASecondOne) {
   EXPECT_EQ(testkit::read_lines(ini_batch_path())[20], "set APP_BIN=" + exe_dir() + "\\\\");
 }
 
-TEST_F(Ok, WithoutMicroStationTheMsLineIsLeftOut) {
+TEST_F(OptionsOk, WithoutMicroStationTheMsLineIsLeftOut) {
   microstation_.reset();
   options_test::remove_microstation_keys();
   auto p = start();
@@ -106,7 +106,7 @@ TEST_F(Ok, WithoutMicroStationTheMsLineIsLeftOut) {
   EXPECT_EQ(lines[22], "call %APP_BIN%qarnloc.bat");
 }
 
-TEST_F(Ok, EachFailingFieldAsksItsOwnQuestionAndNoRestoresThatFieldAlone) {
+TEST_F(OptionsOk, EachFailingFieldAsksItsOwnQuestionAndNoRestoresThatFieldAlone) {
   for (const FailingField& field : kFailingFields) {
     ws_.write_params(params());
     DeleteFileA(ini_batch_path().c_str());
@@ -146,7 +146,7 @@ TEST_F(Ok, EachFailingFieldAsksItsOwnQuestionAndNoRestoresThatFieldAlone) {
   }
 }
 
-TEST_F(Ok, YesStoresTheTextAsTyped) {
+TEST_F(OptionsOk, YesStoresTheTextAsTyped) {
   std::unique_ptr<testkit::Process> p;
   HWND dlg = start_dialog(p);
   ASSERT_NE(dlg, nullptr);
@@ -164,7 +164,7 @@ TEST_F(Ok, YesStoresTheTextAsTyped) {
   for (int i = 0; i < 5; ++i) EXPECT_EQ(stored[i], typed[i]);
 }
 
-TEST_F(Ok, EmptyOrBlankLedOptionalFieldsPassWithoutAQuestion) {
+TEST_F(OptionsOk, EmptyOrBlankLedOptionalFieldsPassWithoutAQuestion) {
   const char* unset[] = {"", " not tested"};
   for (const char* text : unset) {
     ws_.write_params(params());
@@ -181,7 +181,7 @@ TEST_F(Ok, EmptyOrBlankLedOptionalFieldsPassWithoutAQuestion) {
   }
 }
 
-TEST_F(Ok, TheProjAddrLocationIsStored) {
+TEST_F(OptionsOk, TheProjAddrLocationIsStored) {
   // The location formed from the two variables does not resolve here: the
   // question comes, and Yes stores the location as shown.
   std::unique_ptr<testkit::Process> p;
@@ -196,7 +196,7 @@ TEST_F(Ok, TheProjAddrLocationIsStored) {
   EXPECT_EQ(ws_.read_params()[4], "\\\\server\\ nowhere");
 }
 
-TEST_F(Ok, AnUnknownLanguageIsStoredAsEnglish) {
+TEST_F(OptionsOk, AnUnknownLanguageIsStoredAsEnglish) {
   auto lines = params();
   lines[5] = "klingon";
   ws_.write_params(lines);
@@ -208,7 +208,7 @@ TEST_F(Ok, AnUnknownLanguageIsStoredAsEnglish) {
   EXPECT_EQ(ws_.read_params()[5], "english");
 }
 
-TEST_F(Ok, CancelEscapeAndCloseStoreNothing) {
+TEST_F(OptionsOk, CancelEscapeAndCloseStoreNothing) {
   auto before = ws_.read_params();
   for (int how = 0; how < 3; ++how) {
     std::unique_ptr<testkit::Process> p;
@@ -233,7 +233,7 @@ TEST_F(Ok, CancelEscapeAndCloseStoreNothing) {
 
 // A value that qarn2dini.bat would carry into a set line is refused before
 // anything is saved: the files never disagree.
-TEST_F(Ok, ARefusedValueIsCaughtBeforeAnythingIsSaved) {
+TEST_F(OptionsOk, ARefusedValueIsCaughtBeforeAnythingIsSaved) {
   std::string odd = ws_.dir() + "\\a&b";
   testkit::make_dirs(odd);
   auto before = ws_.read_params();
@@ -256,7 +256,7 @@ TEST_F(Ok, ARefusedValueIsCaughtBeforeAnythingIsSaved) {
   ASSERT_TRUE(ends_with_zero(*p));
 }
 
-TEST_F(Ok, Qarn2diniThatCannotBeWrittenIsReported) {
+TEST_F(OptionsOk, Qarn2diniThatCannotBeWrittenIsReported) {
   testkit::make_dirs(ini_batch_path());  // a folder in the file's place
   std::unique_ptr<testkit::Process> p;
   HWND dlg = start_dialog(p);
@@ -271,7 +271,7 @@ TEST_F(Ok, Qarn2diniThatCannotBeWrittenIsReported) {
   EXPECT_EQ(ws_.read_params(), params()) << "ntparams.dat was saved before";
 }
 
-TEST_F(Ok, AnUnwritableParameterFileGives517AndNoQarn2dini) {
+TEST_F(OptionsOk, AnUnwritableParameterFileGives517AndNoQarn2dini) {
   std::unique_ptr<testkit::Process> p;
   HWND dlg = start_dialog(p);
   ASSERT_NE(dlg, nullptr);

@@ -22,9 +22,9 @@ using options_test::OptionsTest;
 using options_test::SavedMsValue;
 using options_test::ends_with_zero;
 
-using StartUp = OptionsTest;
+using OptionsStartUp = OptionsTest;
 
-TEST_F(StartUp, ShowsTheStoredPathsAndTheDialogTexts) {
+TEST_F(OptionsStartUp, ShowsTheStoredPathsAndTheDialogTexts) {
   std::unique_ptr<testkit::Process> p;
   HWND dlg = start_dialog(p);
   ASSERT_NE(dlg, nullptr);
@@ -46,7 +46,7 @@ TEST_F(StartUp, ShowsTheStoredPathsAndTheDialogTexts) {
   ASSERT_TRUE(ends_with_zero(*p));
 }
 
-TEST_F(StartUp, TheGreatestVersionByBytesGivesTheFolderStoredAsMs) {
+TEST_F(OptionsStartUp, TheGreatestVersionByBytesGivesTheFolderStoredAsMs) {
   struct Case {
     const char* versions[2];
     const char* path_names[2];
@@ -75,7 +75,7 @@ TEST_F(StartUp, TheGreatestVersionByBytesGivesTheFolderStoredAsMs) {
   }
 }
 
-TEST_F(StartUp, AnInstallKeyInThe32BitViewCountsToo) {
+TEST_F(OptionsStartUp, AnInstallKeyInThe32BitViewCountsToo) {
   microstation_.reset();
   options_test::remove_microstation_keys();
   MicroStationKey wow(options_test::kBentleyKey, KEY_WOW64_32KEY);
@@ -85,7 +85,7 @@ TEST_F(StartUp, AnInstallKeyInThe32BitViewCountsToo) {
   EXPECT_EQ(ms->first, "F:\\wow\\ustation");
 }
 
-TEST_F(StartUp, WithoutMicroStationItAsksAndNoEndsWithNothingWritten) {
+TEST_F(OptionsStartUp, WithoutMicroStationItAsksAndNoEndsWithNothingWritten) {
   microstation_.reset();
   options_test::remove_microstation_keys();
   auto before = ws_.read_params();
@@ -104,7 +104,7 @@ TEST_F(StartUp, WithoutMicroStationItAsksAndNoEndsWithNothingWritten) {
   EXPECT_FALSE(SavedMsValue::current().has_value()) << "nothing is stored as MS";
 }
 
-TEST_F(StartUp, YesToTheMissingMicroStationGoesOn) {
+TEST_F(OptionsStartUp, YesToTheMissingMicroStationGoesOn) {
   microstation_.reset();
   options_test::remove_microstation_keys();
   auto p = start();
@@ -118,7 +118,7 @@ TEST_F(StartUp, YesToTheMissingMicroStationGoesOn) {
   ASSERT_TRUE(ends_with_zero(*p));
 }
 
-TEST_F(StartUp, TheChangeIsAnnouncedAndAHungWindowDoesNotHoldTheDialog) {
+TEST_F(OptionsStartUp, TheChangeIsAnnouncedAndAHungWindowDoesNotHoldTheDialog) {
   options_test::RecordingWindow recorder;
   options_test::HungWindow hung;
   std::unique_ptr<testkit::Process> p;
@@ -139,7 +139,7 @@ TEST_F(StartUp, TheChangeIsAnnouncedAndAHungWindowDoesNotHoldTheDialog) {
 
 // The variables that qarn2dini.bat sets, compared with what options is about
 // to store: only another value asks.
-TEST_F(StartUp, ConflictingVariablesAsk) {
+TEST_F(OptionsStartUp, ConflictingVariablesAsk) {
   struct Case {
     EnvChanges env;
     const char* asked;  // null: no question
@@ -180,7 +180,7 @@ TEST_F(StartUp, ConflictingVariablesAsk) {
   }
 }
 
-TEST_F(StartUp, YesToAConflictShowsTheDialog) {
+TEST_F(OptionsStartUp, YesToAConflictShowsTheDialog) {
   auto p = start({{"APP_BIN", "C:\\elsewhere"}, {"RefPath", "other"}});
   for (const char* name : {"APP_BIN", "RefPath"}) {
     auto box = ui::wait_message_box(p->pid(), "Environment variable problem");
@@ -195,7 +195,7 @@ TEST_F(StartUp, YesToAConflictShowsTheDialog) {
   ASSERT_TRUE(ends_with_zero(*p));
 }
 
-TEST_F(StartUp, TheStoredLanguageChecksItsRadio) {
+TEST_F(OptionsStartUp, TheStoredLanguageChecksItsRadio) {
   struct Case {
     const char* stored;
     int radio;
@@ -215,7 +215,7 @@ TEST_F(StartUp, TheStoredLanguageChecksItsRadio) {
   }
 }
 
-TEST_F(StartUp, AProjAddrAndProjFileLocationShowsInItsField) {
+TEST_F(OptionsStartUp, AProjAddrAndProjFileLocationShowsInItsField) {
   std::unique_ptr<testkit::Process> p;
   HWND dlg = start_dialog(p, {{"PROJ_ADDR", "server"}, {"PROJ_FILE", "/usr/proj"}});
   ASSERT_NE(dlg, nullptr);
