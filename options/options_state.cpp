@@ -1,0 +1,3 @@
+#include "options/options_state.h"
+
+OptionsState options;
