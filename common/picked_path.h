@@ -1,0 +1,19 @@
+// What the pickers hand back: the directory picker's folder, cut from the
+// dialog's returned name, and the copy into the caller's buffer.
+#pragma once
+#include <optional>
+#include <span>
+#include <string_view>
+
+// The file name that the directory picker's hook types when OK is pressed;
+// the dialog returns "<current folder>\PATH".
+inline constexpr char PICKER_DUMMY_NAME[] = "PATH";
+
+// The folder of the dialog's returned name: everything before its last
+// backslash ("C:" for "C:\PATH"). Nothing for an empty name or one without a
+// backslash, which names no folder.
+std::optional<std::string_view> folder_of_picked_name(std::string_view name);
+
+// Copies the text with its terminator into out; false, with out unchanged,
+// when it does not fit. A cut path would name another place.
+bool copy_picked(std::string_view text, std::span<char> out);
