@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "grafront_run.h"
 #include "testkit/files.h"
@@ -16,9 +17,9 @@ namespace ui = testkit::ui;
 using grafront_test::GraFrontTest;
 using grafront_test::ends_with;
 
-using CommandLine = GraFrontTest;
+using GraFrontCommandLine = GraFrontTest;
 
-TEST_F(CommandLine, TheFirstNameIsTheDesignFileAndAnEmptyProjectIsADash) {
+TEST_F(GraFrontCommandLine, TheFirstNameIsTheDesignFileAndAnEmptyProjectIsADash) {
   auto lines = params();
   lines[6] = "";
   ws_.write_params(lines);
@@ -29,11 +30,12 @@ TEST_F(CommandLine, TheFirstNameIsTheDesignFileAndAnEmptyProjectIsADash) {
   EXPECT_EQ(ws_.recorded_args("piddrv")[0], design_file());
   EXPECT_FALSE(testkit::file_exists(ws_.bin_file("g.bat")));
   EXPECT_EQ(ws_.read_params(), before) << "ntparams.dat is not written";
-  EXPECT_TRUE(mount_log().empty()) << "nothing is mounted or released";
+  // The recording driver's own line alone: nothing was mounted or released.
+  EXPECT_EQ(mount_log(), (std::vector<std::string>{"driver piddrv.bat"}));
   ASSERT_TRUE(ends_with(*p, 0));
 }
 
-TEST_F(CommandLine, SeparatorsAndThePfdTask) {
+TEST_F(GraFrontCommandLine, SeparatorsAndThePfdTask) {
   struct Case {
     std::string tail;
     std::string design;
@@ -53,7 +55,7 @@ TEST_F(CommandLine, SeparatorsAndThePfdTask) {
   }
 }
 
-TEST_F(CommandLine, AMissingDesignFileEndsWithItsBox) {
+TEST_F(GraFrontCommandLine, AMissingDesignFileEndsWithItsBox) {
   auto p = start(design_dir() + "\\missing.dgn");
   auto box = ui::wait_message_box(p->pid(), "Design file problem");
   ASSERT_TRUE(box.has_value());
@@ -64,7 +66,7 @@ TEST_F(CommandLine, AMissingDesignFileEndsWithItsBox) {
   expect_nothing_launched();
 }
 
-TEST_F(CommandLine, WithoutTheProductKeyTheExitCodeIsOne) {
+TEST_F(GraFrontCommandLine, WithoutTheProductKeyTheExitCodeIsOne) {
   ws_.remove_product_key();
   auto p = start(design_file());
   auto box = ui::wait_message_box(p->pid(), "Setup problem");
@@ -75,7 +77,7 @@ TEST_F(CommandLine, WithoutTheProductKeyTheExitCodeIsOne) {
   expect_nothing_launched();
 }
 
-TEST_F(CommandLine, ARefusedValueWritesAndStartsNothing) {
+TEST_F(GraFrontCommandLine, ARefusedValueWritesAndStartsNothing) {
   std::string odd = design_dir() + "\\a&b.dgn";
   testkit::write_file(odd, "design");
   auto p = start(odd);
@@ -88,7 +90,7 @@ TEST_F(CommandLine, ARefusedValueWritesAndStartsNothing) {
   expect_nothing_launched();
 }
 
-TEST_F(CommandLine, ADesignFileNameOver255CharactersIsRefused) {
+TEST_F(GraFrontCommandLine, ADesignFileNameOver255CharactersIsRefused) {
   auto p = start(design_dir() + "\\" + std::string(260, 'd') + ".dgn");
   auto box = ui::wait_message_box(p->pid(), "Design file problem");
   ASSERT_TRUE(box.has_value());
@@ -98,7 +100,7 @@ TEST_F(CommandLine, ADesignFileNameOver255CharactersIsRefused) {
   expect_nothing_launched();
 }
 
-TEST_F(CommandLine, WithoutPiddrvBatTheLaunchShows518) {
+TEST_F(GraFrontCommandLine, WithoutPiddrvBatTheLaunchShows518) {
   DeleteFileA(ws_.bin_file("piddrv.bat").c_str());
   auto p = start(design_file());
   auto box = ui::wait_message_box(p->pid(), "Batch file problem");

@@ -23,7 +23,7 @@ using grafront_test::open_dialog_types;
 using grafront_test::open_named;
 using grafront_test::wait_open_dialog;
 
-class Dialog : public GraFrontTest {
+class GraFrontDialog : public GraFrontTest {
  protected:
   // The dialog over good.gpr, with the default entry in force.
   HWND start_with_project(std::unique_ptr<testkit::Process>& p) {
@@ -39,7 +39,7 @@ class Dialog : public GraFrontTest {
   }
 };
 
-TEST_F(Dialog, SelectingAProjectOpensThePickerInItsDesignDirectory) {
+TEST_F(GraFrontDialog, SelectingAProjectOpensThePickerInItsDesignDirectory) {
   for (bool pfd : {false, true}) {
     std::unique_ptr<testkit::Process> p;
     HWND dlg = start_with_project(p);
@@ -62,7 +62,7 @@ TEST_F(Dialog, SelectingAProjectOpensThePickerInItsDesignDirectory) {
   }
 }
 
-TEST_F(Dialog, BrowseOffersTheTasksPatternsAndFillsTheEdit) {
+TEST_F(GraFrontDialog, BrowseOffersTheTasksPatternsAndFillsTheEdit) {
   for (bool pfd : {false, true}) {
     std::unique_ptr<testkit::Process> p;
     HWND dlg = start_dialog(p);
@@ -84,7 +84,7 @@ TEST_F(Dialog, BrowseOffersTheTasksPatternsAndFillsTheEdit) {
   }
 }
 
-TEST_F(Dialog, ADesignFileWithoutADirectoryBrings521AndTheDialogStays) {
+TEST_F(GraFrontDialog, ADesignFileWithoutADirectoryBrings521AndTheDialogStays) {
   std::unique_ptr<testkit::Process> p;
   HWND dlg = start_dialog(p);
   ASSERT_NE(dlg, nullptr);
@@ -105,7 +105,7 @@ TEST_F(Dialog, ADesignFileWithoutADirectoryBrings521AndTheDialogStays) {
   ASSERT_TRUE(ends_with(*p, 0));
 }
 
-TEST_F(Dialog, PfdOkStoresTheResolvedDesignFileAndStartsPfdgBat) {
+TEST_F(GraFrontDialog, PfdOkStoresTheResolvedDesignFileAndStartsPfdgBat) {
   std::string root = add_node();
   testkit::make_dirs(root + "\\designs");
   std::unique_ptr<testkit::Process> p;
@@ -126,7 +126,7 @@ TEST_F(Dialog, PfdOkStoresTheResolvedDesignFileAndStartsPfdgBat) {
   ASSERT_TRUE(ends_with(*p, 0));
 }
 
-TEST_F(Dialog, AnUnwritableParameterFileGives517AndTheDialogStays) {
+TEST_F(GraFrontDialog, AnUnwritableParameterFileGives517AndTheDialogStays) {
   std::unique_ptr<testkit::Process> p;
   HWND dlg = start_dialog(p);
   ASSERT_NE(dlg, nullptr);
@@ -146,7 +146,7 @@ TEST_F(Dialog, AnUnwritableParameterFileGives517AndTheDialogStays) {
   ASSERT_TRUE(ends_with(*p, 0));
 }
 
-TEST_F(Dialog, CancelEscapeAndCloseLaunchNothingAndReleaseTheMounts) {
+TEST_F(GraFrontDialog, CancelEscapeAndCloseLaunchNothingAndReleaseTheMounts) {
   add_node();
   write_gpr("good.gpr", good_lines());
   auto before = ws_.read_params();
@@ -171,7 +171,7 @@ TEST_F(Dialog, CancelEscapeAndCloseLaunchNothingAndReleaseTheMounts) {
   }
 }
 
-TEST_F(Dialog, WithoutPiddrvBatOkShows518) {
+TEST_F(GraFrontDialog, WithoutPiddrvBatOkShows518) {
   DeleteFileA(ws_.bin_file("piddrv.bat").c_str());
   std::unique_ptr<testkit::Process> p;
   HWND dlg = start_dialog(p);
@@ -188,7 +188,7 @@ TEST_F(Dialog, WithoutPiddrvBatOkShows518) {
 // A project whose file can no longer be read, or whose design directory no
 // longer resolves, brings its box and puts the default entry back: OK never
 // writes another file's settings.
-TEST_F(Dialog, AProjectThatCannotBeReadPutsTheDefaultBack) {
+TEST_F(GraFrontDialog, AProjectThatCannotBeReadPutsTheDefaultBack) {
   struct Case {
     const char* name;
     const char* caption;
@@ -234,7 +234,7 @@ TEST_F(Dialog, AProjectThatCannotBeReadPutsTheDefaultBack) {
   }
 }
 
-TEST_F(Dialog, AShortFileReadAfterAFullOneIsNotListed) {
+TEST_F(GraFrontDialog, AShortFileReadAfterAFullOneIsNotListed) {
   // "a.gpr" is read first in the system's order, then the 7-line "b.gpr".
   write_gpr("a.gpr", good_lines());
   auto seven = good_lines();

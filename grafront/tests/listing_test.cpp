@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "grafront_run.h"
+#include "open_dialog.h"
 #include "testkit/files.h"
 #include "testkit/screenshot.h"
 #include "testkit/uidriver.h"
@@ -20,7 +21,7 @@ using grafront_test::GraFrontTest;
 using grafront_test::ends_with;
 using grafront_test::kDefaultEntry;
 
-using Listing = GraFrontTest;
+using GraFrontListing = GraFrontTest;
 
 std::string set_lines(const std::vector<std::string>& lines) {
   const char* names[] = {"GEN_RDB", "PID_RDB", "PID_FORMS", "PID_MENUS",
@@ -30,7 +31,7 @@ std::string set_lines(const std::vector<std::string>& lines) {
   return text;
 }
 
-TEST_F(Listing, OnlyFilesWhoseLinesAllResolveAreListed) {
+TEST_F(GraFrontListing, OnlyFilesWhoseLinesAllResolveAreListed) {
   add_node();
   write_gpr("good.gpr", good_lines());
   auto bad = good_lines();
@@ -60,7 +61,7 @@ TEST_F(Listing, OnlyFilesWhoseLinesAllResolveAreListed) {
   ASSERT_TRUE(ends_with(*p, 0));
 }
 
-TEST_F(Listing, WithoutProjectFilesOkWritesTheDriverCallAlone) {
+TEST_F(GraFrontListing, WithoutProjectFilesOkWritesTheDriverCallAlone) {
   struct Case {
     const char* name;
     std::string gpr_dir;
@@ -83,7 +84,7 @@ TEST_F(Listing, WithoutProjectFilesOkWritesTheDriverCallAlone) {
   }
 }
 
-TEST_F(Listing, TheStoredProjectIsPreselectedAndItsSettingsAreWritten) {
+TEST_F(GraFrontListing, TheStoredProjectIsPreselectedAndItsSettingsAreWritten) {
   add_node();
   auto good = good_lines();
   write_gpr("good.gpr", good);
@@ -110,7 +111,7 @@ TEST_F(Listing, TheStoredProjectIsPreselectedAndItsSettingsAreWritten) {
 }
 
 // Names that sort above the default entry do not take its place.
-TEST_F(Listing, TheDefaultEntryIsKnownByItsTextWhereverItSorts) {
+TEST_F(GraFrontListing, TheDefaultEntryIsKnownByItsTextWhereverItSorts) {
   write_gpr("good.gpr", good_lines());
   write_gpr("#a.gpr", good_lines());
   write_gpr("!b.gpr", good_lines());
@@ -137,7 +138,7 @@ TEST_F(Listing, TheDefaultEntryIsKnownByItsTextWhereverItSorts) {
   ASSERT_TRUE(ends_with(*p, 0));
 }
 
-TEST_F(Listing, ARefusedSettingWritesAndStartsNothing) {
+TEST_F(GraFrontListing, ARefusedSettingWritesAndStartsNothing) {
   auto good = good_lines();
   std::string odd = ws_.dir() + "\\set%x";
   testkit::make_dirs(odd);
