@@ -12,3 +12,9 @@ bool set_slot(ParamSlot& slot, std::string_view text) {
   slot[text.size()] = '\0';
   return true;
 }
+
+void dash_blank_slots(ParamTable& params) {
+  for (ParamSlot& slot : params) {
+    if (slot[0] == '\0' || slot[0] == ' ') set_slot(slot, "-");
+  }
+}

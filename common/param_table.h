@@ -31,3 +31,7 @@ std::string_view slot_text(const ParamSlot& slot);
 // Copies the text into the slot when it fits (at most 255 characters); a text
 // that does not fit leaves the slot unchanged and gives false.
 bool set_slot(ParamSlot& slot, std::string_view text);
+
+// Replaces every slot that is empty or begins with a blank by "-", so that each
+// value keeps its position among a driver's arguments.
+void dash_blank_slots(ParamTable& params);

@@ -2,12 +2,6 @@
 
 #include <cstdio>
 
-void dash_blank_slots(ParamTable& params) {
-  for (ParamSlot& slot : params) {
-    if (slot[0] == '\0' || slot[0] == ' ') set_slot(slot, "-");
-  }
-}
-
 bool format_driver_command(const DriverValues& v, std::span<char> out) {
   if (out.empty()) return false;
   auto len = [](std::string_view s) { return static_cast<int>(s.size()); };

@@ -16,10 +16,6 @@ struct DriverValues {
   std::string_view resource_path;
 };
 
-// Replaces every slot that is empty or begins with a blank by "-", so that each
-// value keeps its position among the driver's arguments.
-void dash_blank_slots(ParamTable& params);
-
 // "<bin>\piddrv.bat <bin>\empty.pid DATABASE <project> <refdata> <language>
 // <task> <exe> NO - NO <resource>" into out; false, with out empty, when it
 // would not fit.

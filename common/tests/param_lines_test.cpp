@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/param_lines.h"
+#include "common/param_table.h"
 
 namespace {
 
@@ -96,6 +97,21 @@ TEST(ParamSlots, ATextThatDoesNotFitLeavesTheSlot) {
   EXPECT_EQ(slot_text(s), "old");
   EXPECT_TRUE(set_slot(s, std::string(255, 'z')));
   EXPECT_EQ(slot_text(s).size(), 255u);
+}
+
+TEST(ParamTable, EmptyAndBlankLedSlotsBecomeDashes) {
+  ParamTable t{};
+  set_slot(t[0], "c:\\exe");
+  set_slot(t[2], " c:\\blank led");
+  set_slot(t[5], "english");
+  set_slot(t[6], "a b");
+  dash_blank_slots(t);
+  EXPECT_EQ(slot_text(t[0]), "c:\\exe");
+  EXPECT_EQ(slot_text(t[1]), "-");
+  EXPECT_EQ(slot_text(t[2]), "-");
+  EXPECT_EQ(slot_text(t[5]), "english");
+  EXPECT_EQ(slot_text(t[6]), "a b");
+  EXPECT_EQ(slot_text(t[13]), "-");
 }
 
 }  // namespace

@@ -30,19 +30,4 @@ TEST(DriverCommand, ACallThatDoesNotFitIsRefused) {
   EXPECT_FALSE(format_driver_command({huge, "P", "r", "l", "PID", "e", "r"}, out));
 }
 
-TEST(DriverCommand, EmptyAndBlankLedSlotsBecomeDashes) {
-  ParamTable t{};
-  set_slot(t[0], "c:\\exe");
-  set_slot(t[2], " c:\\blank led");
-  set_slot(t[5], "english");
-  set_slot(t[6], "a b");
-  dash_blank_slots(t);
-  EXPECT_EQ(slot_text(t[0]), "c:\\exe");
-  EXPECT_EQ(slot_text(t[1]), "-");
-  EXPECT_EQ(slot_text(t[2]), "-");
-  EXPECT_EQ(slot_text(t[5]), "english");
-  EXPECT_EQ(slot_text(t[6]), "a b");
-  EXPECT_EQ(slot_text(t[13]), "-");
-}
-
 }  // namespace
