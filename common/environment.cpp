@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/batch_files.h"
 #include "common/batch_value.h"
 #include "common/env_text.h"
 #include "common/front_end_state.h"
@@ -28,6 +29,7 @@ constexpr UINT ANNOUNCE_TIMEOUT_MS = 3000;
 std::optional<std::string> environment_value(const char* name) {
   std::string value(256, '\0');
   for (;;) {
+    SetLastError(ERROR_SUCCESS);
     DWORD length = GetEnvironmentVariableA(name, value.data(), static_cast<DWORD>(value.size()));
     if (length == 0) {
       if (GetLastError() == ERROR_ENVVAR_NOT_FOUND) return std::nullopt;
@@ -90,19 +92,6 @@ LONG locate_and_store_microstation(std::array<char, PATH_NAME_SIZE>& folder) {
   return ERROR_SUCCESS;
 }
 
-// The whole text, or nothing: a file that could not be written whole is removed.
-bool write_whole_file(const char* path, const std::string& text) {
-  HANDLE file = CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                            FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return false;
-  DWORD written = 0;
-  bool ok = WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr) &&
-            written == text.size();
-  ok = CloseHandle(file) && ok;
-  if (!ok) DeleteFileA(path);
-  return ok;
-}
-
 }  // namespace
 
 int check_env_conflict(const char* name, const char* wanted, bool backslash_added) {
@@ -123,18 +112,18 @@ int set_microstation_env() {
   return static_cast<int>(locate_and_store_microstation(folder));
 }
 
-int write_ini_batch() {
-  const int set_slots[] = {PARAM_RESOURCE_PATH, PARAM_REFDATA_PATH, PARAM_LANGUAGE,
-                           PARAM_EXE_PATH};
-  for (int slot : set_slots) {
-    if (!check_batch_value(param(slot))) return 1;
+int write_ini_batch() { return write_ini_batch_file() == IniBatchResult::written ? 0 : 1; }
+
+IniBatchResult write_ini_batch_file() {
+  for (int slot : INI_BATCH_SLOTS) {
+    if (!check_batch_value(param(slot))) return IniBatchResult::refused;
   }
   // MicroStation's folder as just found and stored, checked before anything
   // is written, so that a refusal leaves no part of a file.
   static std::array<char, PATH_NAME_SIZE> folder;
   std::optional<std::string_view> microstation;
   if (locate_and_store_microstation(folder) == ERROR_SUCCESS) {
-    if (!check_batch_value(folder.data())) return 1;
+    if (!check_batch_value(folder.data())) return IniBatchResult::refused;
     microstation = folder.data();
   }
   std::string text = ini_batch_text({param(PARAM_RESOURCE_PATH), param(PARAM_REFDATA_PATH),
@@ -142,5 +131,6 @@ int write_ini_batch() {
 
   char path[BIN_DIR_SIZE + sizeof INI_BATCH_NAME + 1];
   std::snprintf(path, sizeof path, "%s\\%s", front_end.bin_dir.data(), INI_BATCH_NAME);
-  return write_whole_file(path, text) ? 0 : 1;
+  return write_whole_file(path, text) == ERROR_SUCCESS ? IniBatchResult::written
+                                                       : IniBatchResult::not_written;
 }

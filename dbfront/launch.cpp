@@ -3,23 +3,14 @@
 #include <windows.h>
 
 #include <cstdio>
-#include <cstring>
 
+#include "common/batch_files.h"
 #include "common/batch_value.h"
 #include "common/front_end_state.h"
 #include "dbfront/dbfront_state.h"
 #include "dbfront/driver_command.h"
 
 namespace {
-
-bool driver_present() {
-  std::snprintf(dbfront.command_line.data(), dbfront.command_line.size(), "%s\\piddrv.bat",
-                front_end.bin_dir.data());
-  std::FILE* driver = std::fopen(dbfront.command_line.data(), "r");
-  if (!driver) return false;
-  std::fclose(driver);
-  return true;
-}
 
 DriverValues driver_values() {
   return {front_end.bin_dir.data(), param(PARAM_PROJECT),  param(PARAM_REFDATA_PATH),
@@ -44,31 +35,21 @@ bool values_allowed() {
 bool write_pidd_bat(const char* command) {
   std::snprintf(dbfront.batch_path.data(), dbfront.batch_path.size(), "%s\\pidd.bat",
                 front_end.bin_dir.data());
-  HANDLE file = CreateFileA(dbfront.batch_path.data(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                            FILE_ATTRIBUTE_TEMPORARY, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return false;
-  DWORD length = static_cast<DWORD>(std::strlen(command));
-  DWORD written = 0;
-  bool ok = WriteFile(file, command, length, &written, nullptr) && written == length;
-  return CloseHandle(file) && ok;
+  return write_whole_file(dbfront.batch_path.data(), command, FILE_ATTRIBUTE_TEMPORARY) ==
+         ERROR_SUCCESS;
 }
 
 }  // namespace
 
 int launch_database_driver(ChildWait wait) {
-  if (!driver_present()) {
+  if (!driver_present("piddrv.bat")) {
     show_message(dbfront.boxes, MSG_DRIVER_MISSING, MSG_BATCH_CAPTION, BOX_FAILURE);
     return 0;
   }
   dash_blank_slots(front_end.params);  // in memory only: ntparams.dat keeps the empty values
   if (!values_allowed()) return 0;
   if (!format_driver_command(driver_values(), dbfront.command_line)) {
-    char text[MESSAGE_SIZE];
-    std::snprintf(text, sizeof text,
-                  "The call of piddrv.bat would be longer than %u characters. Shorten the paths "
-                  "in ntparams.dat.",
-                  static_cast<unsigned>(COMMAND_LINE_SIZE - 1));
-    show_text(dbfront.boxes, text, MSG_BATCH_CAPTION, BOX_FAILURE);
+    show_call_too_long("piddrv.bat");
     return 0;
   }
   if (!write_pidd_bat(dbfront.command_line.data())) {

@@ -1,11 +1,15 @@
 #include "grafront/gpr_list.h"
 
+#include <fcntl.h>
+#include <io.h>
+
 #include <array>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
 
+#include "common/env_text.h"
 #include "common/front_end_state.h"
 #include "common/messages.h"
 #include "common/path_resolve.h"
@@ -35,6 +39,27 @@ std::string in_directory(const char* dir, const char* name) {
   return path.size() < MAX_PATH ? path : std::string();
 }
 
+// The file as a text stream, or null with the system's code of the failure.
+std::FILE* open_for_reading(const char* path, DWORD& code) {
+  HANDLE handle = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    code = GetLastError();
+    return nullptr;
+  }
+  int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_RDONLY | _O_TEXT);
+  std::FILE* file = fd < 0 ? nullptr : _fdopen(fd, "r");
+  if (!file) {
+    code = ERROR_OPEN_FAILED;
+    if (fd >= 0) {
+      _close(fd);
+    } else {
+      CloseHandle(handle);
+    }
+  }
+  return file;
+}
+
 bool all_lines_resolve(const GprTable& lines) {
   LocalPath local{};
   for (const ParamSlot& line : lines) {
@@ -42,8 +67,6 @@ bool all_lines_resolve(const GprTable& lines) {
   }
   return true;
 }
-
-bool equal_ignoring_case(const char* a, const char* b) { return lstrcmpiA(a, b) == 0; }
 
 const char* default_entry_text() {
   static std::array<char, MESSAGE_SIZE> text{};
@@ -98,7 +121,6 @@ void fill_gpr_list(HWND dialog) {
         if (equal_ignoring_case(found.cFileName, param(PARAM_GPR_FILE))) {
           front_end.gpr = scratch;
           front_end.use_default_project = 0;
-          set_slot(front_end.params[PARAM_GPR_FILE], found.cFileName);
         }
       } while (FindNextFileA(find, &found));
     }
@@ -135,9 +157,10 @@ void take_selected_project(HWND dialog) {
     return;
   }
   std::string path = in_directory(grafront.resolved.data(), param(PARAM_GPR_FILE));
-  File file(path.empty() ? nullptr : std::fopen(path.c_str(), "r"));
+  DWORD code = ERROR_FILENAME_EXCED_RANGE;
+  File file(path.empty() ? nullptr : open_for_reading(path.c_str(), code));
   if (!file) {
-    show_system_error(GetLastError(), MSG_DATA_FILE_CAPTION);
+    show_system_error(code, MSG_DATA_FILE_CAPTION);
     select_default_entry(dialog);
     return;
   }

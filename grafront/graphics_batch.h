@@ -1,29 +1,12 @@
 // The batch file that starts the graphics-only application: PIDg.bat or
-// PFDg.bat, the driver call in its GRAPHICS mode, with a graphics project's
-// seven settings around it. Portable: the text, not its writing.
+// PFDg.bat, the driver call (common/piddrv_call.h) in its GRAPHICS mode, with a
+// graphics project's seven settings around it. Portable: the text, not its
+// writing.
 #pragma once
-#include <span>
 #include <string>
 #include <string_view>
 
 #include "common/param_table.h"
-
-// The values of the driver call, in the order the driver takes them.
-struct GraphicsDriverValues {
-  std::string_view bin_dir;
-  std::string_view design_file;
-  std::string_view project;
-  std::string_view refdata_path;
-  std::string_view language;
-  std::string_view task_code;
-  std::string_view exe_path;
-  std::string_view resource_path;
-};
-
-// "<bin>\piddrv.bat <design> GRAPHICS <project> <refdata> <language> <task>
-// <exe> NO - NO <resource>" into out; false, with out empty, when it would not
-// fit with its terminator.
-bool format_graphics_command(const GraphicsDriverValues& values, std::span<char> out);
 
 // The variables that lines 1 to 7 of a graphics project file set.
 inline constexpr const char* GPR_VARIABLES[] = {"GEN_RDB",   "PID_RDB", "PID_FORMS", "PID_MENUS",

@@ -5,29 +5,22 @@
 #include <cstdio>
 #include <string>
 
+#include "common/batch_files.h"
 #include "common/batch_value.h"
 #include "common/front_end_state.h"
+#include "common/piddrv_call.h"
 #include "common/process_start.h"
 #include "grafront/grafront_state.h"
 #include "grafront/graphics_batch.h"
 
 namespace {
 
-bool driver_present() {
-  std::snprintf(grafront.command_line.data(), grafront.command_line.size(), "%s\\piddrv.bat",
-                front_end.bin_dir.data());
-  std::FILE* driver = std::fopen(grafront.command_line.data(), "r");
-  if (!driver) return false;
-  std::fclose(driver);
-  return true;
-}
-
 bool with_project() { return front_end.use_default_project == 0; }
 
-GraphicsDriverValues driver_values() {
-  return {front_end.bin_dir.data(),     param(PARAM_DESIGN_FILE),   param(PARAM_PROJECT),
-          param(PARAM_REFDATA_PATH),    param(PARAM_LANGUAGE),      grafront.task_code.data(),
-          param(PARAM_EXE_PATH),        param(PARAM_RESOURCE_PATH)};
+PiddrvCall driver_call() {
+  return {front_end.bin_dir.data(),  param(PARAM_DESIGN_FILE), "GRAPHICS",
+          param(PARAM_PROJECT),      param(PARAM_REFDATA_PATH), param(PARAM_LANGUAGE),
+          grafront.task_code.data(), param(PARAM_EXE_PATH),     param(PARAM_RESOURCE_PATH)};
 }
 
 // The driver takes each value of its call as one word; a graphics project's
@@ -48,40 +41,17 @@ bool values_allowed() {
   return true;
 }
 
-// The whole text, or the system's code of what failed: a write or close that
-// fails counts as a batch file not written, and no part of one is left.
-DWORD write_batch_file(const std::string& text) {
-  HANDLE file = CreateFileA(grafront.batch_path.data(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                            FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return GetLastError();
-  DWORD written = 0;
-  DWORD code = ERROR_SUCCESS;
-  if (!WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr)) {
-    code = GetLastError();
-  } else if (written != text.size()) {
-    code = ERROR_WRITE_FAULT;
-  }
-  if (!CloseHandle(file) && code == ERROR_SUCCESS) code = GetLastError();
-  if (code != ERROR_SUCCESS) DeleteFileA(grafront.batch_path.data());
-  return code;
-}
-
 }  // namespace
 
 int launch_graphics_driver() {
-  if (!driver_present()) {
+  if (!driver_present("piddrv.bat")) {
     show_message(grafront.boxes, MSG_DRIVER_MISSING, MSG_BATCH_CAPTION, BOX_FAILURE);
     return 0;
   }
   dash_blank_slots(front_end.params);  // in memory only: ntparams.dat keeps the empty values
   if (!values_allowed()) return 0;
-  if (!format_graphics_command(driver_values(), grafront.command_line)) {
-    char text[MESSAGE_SIZE];
-    std::snprintf(text, sizeof text,
-                  "The call of piddrv.bat would be longer than %u characters. Shorten the paths "
-                  "in ntparams.dat.",
-                  static_cast<unsigned>(COMMAND_LINE_SIZE - 1));
-    show_text(grafront.boxes, text, MSG_BATCH_CAPTION, BOX_FAILURE);
+  if (!format_piddrv_call(driver_call(), grafront.command_line)) {
+    show_call_too_long("piddrv.bat");
     return 0;
   }
   const std::string name = graphics_batch_name(grafront.task_code.data());
@@ -89,7 +59,7 @@ int launch_graphics_driver() {
                 front_end.bin_dir.data(), name.c_str());
   std::string text =
       graphics_batch_text(grafront.command_line.data(), with_project() ? &front_end.gpr : nullptr);
-  if (DWORD code = write_batch_file(text); code != ERROR_SUCCESS) {
+  if (DWORD code = write_whole_file(grafront.batch_path.data(), text); code != ERROR_SUCCESS) {
     show_system_error(code, MSG_CREATE_PROCESS_CAPTION);
     return 0;
   }

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/batch_files.h"
 #include "common/command_words.h"
 #include "common/frame.h"
 #include "common/front_end_state.h"
@@ -21,13 +22,6 @@
 
 namespace {
 
-bool readable(const std::string& path) {
-  std::FILE* file = std::fopen(path.c_str(), "r");
-  if (!file) return false;
-  std::fclose(file);
-  return true;
-}
-
 // Command-line mode: the design file as typed, no graphics project, nothing
 // resolved, mounted or stored. 0 to end with, or -1 to go on to the launch.
 int take_command_line_design(std::string_view design) {
@@ -39,7 +33,7 @@ int take_command_line_design(std::string_view design) {
     show_text(grafront.boxes, text, MSG_DESIGN_FILE_CAPTION, BOX_FAILURE);
     return 0;
   }
-  if (!readable(std::string(design))) {
+  if (!file_readable(std::string(design).c_str())) {
     show_message(grafront.boxes, MSG_DESIGN_FILE_REQUIRED, MSG_DESIGN_FILE_CAPTION, BOX_FAILURE);
     return 0;
   }
@@ -67,7 +61,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     QARNMOUNT_unmount_all();
     return 0;
   }
-  // The mounts made while the dialog ran stay for the graphics application.
-  launch_graphics_driver();
+  // The mounts made while the dialog ran stay for the graphics application;
+  // when nothing was started they are released.
+  if (!launch_graphics_driver()) QARNMOUNT_unmount_all();
   return 0;
 }

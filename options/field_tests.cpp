@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "common/batch_files.h"
 #include "common/path_resolve.h"
 #include "options/options_state.h"
 
@@ -18,12 +19,9 @@ const char* in_resolved(const char* name) {
              : nullptr;
 }
 
-bool readable_file(const char* path) {
-  if (!path) return false;
-  std::FILE* file = std::fopen(path, "r");
-  if (!file) return false;
-  std::fclose(file);
-  return true;
+bool readable_file_in(const char* name) {
+  const char* path = in_resolved(name);
+  return path && file_readable(path);
 }
 
 bool directory_exists(const char* path) {
@@ -42,11 +40,11 @@ bool field_passes(const PathField& field, const char* text) {
   if (!resolve_path(text, options.resolved, 0)) return false;
   switch (field.test) {
     case FieldTest::executables:
-      return readable_file(in_resolved("plotbench.exe"));
+      return readable_file_in("plotbench.exe");
     case FieldTest::resources:
       return directory_exists(in_resolved("resources"));
     case FieldTest::proj_file:
-      return readable_file(in_resolved("proj_file"));
+      return readable_file_in("proj_file");
     case FieldTest::directory:
     case FieldTest::optional_directory:
       return true;

@@ -66,8 +66,7 @@ INT_PTR load_dialog(HWND dialog) {
 // The values qarn2dini.bat sets, checked before anything is saved so that
 // ntparams.dat and qarn2dini.bat never disagree.
 bool ini_batch_values_allowed() {
-  const int slots[] = {PARAM_RESOURCE_PATH, PARAM_REFDATA_PATH, PARAM_LANGUAGE, PARAM_EXE_PATH};
-  for (int slot : slots) {
+  for (int slot : INI_BATCH_SLOTS) {
     if (!check_batch_value(param(slot))) return false;
   }
   return true;
@@ -95,7 +94,9 @@ INT_PTR take_ok(HWND dialog) {
     abandon_front_dialog(dialog);
     return TRUE;
   }
-  if (write_ini_batch() != 0) {
+  // A refused value has shown its own box; a file that could not be written
+  // must not pass as saved.
+  if (write_ini_batch_file() == IniBatchResult::not_written) {
     show_message(options.boxes, MSG_INI_BATCH_ERROR, MSG_BATCH_CAPTION, BOX_FAILURE);
   }
   end_front_dialog(dialog, 0);

@@ -2,12 +2,14 @@
 // the PROJ_ADDR/PROJ_FILE location and the bin directory.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <initializer_list>
 #include <string>
 
 #include "common/batch_chars.h"
 #include "common/bin_dir.h"
 #include "common/command_words.h"
+#include "common/piddrv_call.h"
 #include "common/proj_location.h"
 
 namespace {
@@ -30,6 +32,27 @@ TEST(BatchValue, AWordHoldsNoBlank) {
   for (std::string good : std::initializer_list<std::string>{"", "-", "PROJ1", "c:\\qarn\\exe", "server:/usr/proj"}) {
     EXPECT_TRUE(batch_word_allowed(good)) << good;
   }
+}
+
+TEST(PiddrvCall, TheValuesInTheirPlaces) {
+  std::array<char, 2048> out{};
+  ASSERT_TRUE(format_piddrv_call({"C:\\q\\binnt", "c:\\d\\x.dgn", "GRAPHICS", "-", "c:\\ref",
+                                  "english", "PID", "c:\\exe", "c:\\res"},
+                                 out));
+  EXPECT_STREQ(out.data(),
+               "C:\\q\\binnt\\piddrv.bat c:\\d\\x.dgn GRAPHICS - c:\\ref english PID c:\\exe NO - "
+               "NO c:\\res");
+}
+
+TEST(PiddrvCall, ACallThatDoesNotFitIsRefused) {
+  std::string slot(255, 's');
+  PiddrvCall call{slot, slot, "GRAPHICS", slot, slot, slot, "PFD", slot, slot};
+  std::array<char, 2048> out{};
+  EXPECT_TRUE(format_piddrv_call(call, out)) << "eight full slots fit";
+  std::array<char, 1000> small{};
+  small.fill('#');
+  EXPECT_FALSE(format_piddrv_call(call, small));
+  EXPECT_EQ(small[0], '\0');
 }
 
 TEST(CommandWords, FirstWordOfTheTail) {

@@ -8,6 +8,7 @@
 
 #include "dbfront_run.h"
 #include "testkit/files.h"
+#include "testkit/help_viewer.h"
 #include "testkit/paths.h"
 #include "testkit/registry.h"
 #include "testkit/screenshot.h"
@@ -148,21 +149,8 @@ TEST_F(Dialog, WithoutTheDriverOkStoresTheProjectAndShows518) {
   expect_nothing_launched();
 }
 
-// WinHelp fails when no help viewer can be started: Wine's viewer is turned off
-// for the test (with it, a missing file brings the viewer's own question).
-class HelpViewerOff {
- public:
-  HelpViewerOff() { testkit::set_reg_string(HKEY_CURRENT_USER, kKey, "winhlp32.exe", ""); }
-  ~HelpViewerOff() { testkit::delete_reg_value(HKEY_CURRENT_USER, kKey, "winhlp32.exe"); }
-  HelpViewerOff(const HelpViewerOff&) = delete;
-  HelpViewerOff& operator=(const HelpViewerOff&) = delete;
-
- private:
-  static constexpr char kKey[] = "Software\\Wine\\DllOverrides";
-};
-
 TEST_F(Dialog, HelpWithoutTheHelpFileShowsMessage505) {
-  HelpViewerOff no_viewer;
+  testkit::HelpViewerOff no_viewer;
   ASSERT_EQ(FindWindowA("MS_WINHELP", nullptr), nullptr) << "a help viewer is running";
   auto p = start("");
   HWND dlg = ui::wait_window(p->pid(), "Database Application", ui::kDefaultTimeout, "#32770");

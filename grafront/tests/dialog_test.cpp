@@ -11,6 +11,7 @@
 #include "grafront_run.h"
 #include "open_dialog.h"
 #include "testkit/files.h"
+#include "testkit/help_viewer.h"
 #include "testkit/uidriver.h"
 
 namespace {
@@ -169,6 +170,58 @@ TEST_F(GraFrontDialog, CancelEscapeAndCloseLaunchNothingAndReleaseTheMounts) {
     ASSERT_FALSE(log.empty());
     EXPECT_EQ(log.back(), "unmount_all released=1") << "the node's mount is released";
   }
+}
+
+TEST_F(GraFrontDialog, ABatchFileThatCannotBeWrittenStartsNothing) {
+  testkit::make_dirs(ws_.bin_file("PIDg.bat"));  // a folder in the file's place
+  std::unique_ptr<testkit::Process> p;
+  HWND dlg = start_dialog(p);
+  ASSERT_NE(dlg, nullptr);
+  ASSERT_TRUE(ui::click_item(dlg, IDOK));
+  auto box = ui::wait_message_box(p->pid(), "CreateProcess problem");
+  ASSERT_TRUE(box.has_value());
+  EXPECT_EQ(box->icon, ui::Icon::error);
+  ASSERT_TRUE(ui::answer(*box, IDOK));
+  ASSERT_TRUE(ends_with(*p, 0));
+  EXPECT_FALSE(testkit::file_exists(ws_.bin_file("piddrv.args"))) << "the driver ran";
+  auto log = mount_log();
+  ASSERT_FALSE(log.empty());
+  EXPECT_EQ(log.back(), "unmount_all released=0") << "nothing started: the mounts are released";
+}
+
+TEST_F(GraFrontDialog, AProjectDirectoryThatNoLongerResolvesBrings522) {
+  write_gpr("good.gpr", good_lines());
+  std::unique_ptr<testkit::Process> p;
+  HWND dlg = start_dialog(p);
+  ASSERT_NE(dlg, nullptr);
+  ASSERT_EQ(listed(dlg).size(), 2u);
+  ASSERT_TRUE(MoveFileA(gpr_dir().c_str(), (gpr_dir() + ".moved").c_str()));
+  ASSERT_TRUE(ui::list_click(ui::item(dlg, 110), 1));
+  auto box = ui::wait_message_box(p->pid(), "Access problem");
+  ASSERT_TRUE(box.has_value());
+  EXPECT_EQ(box->text, "Attempt to locate path that was successfully located earlier failed.");
+  EXPECT_EQ(box->icon, ui::Icon::error);
+  ASSERT_TRUE(ui::answer(*box, IDOK));
+  ASSERT_TRUE(testkit::wait_until([&] { return ui::list_selection(ui::item(dlg, 110)) == 0; }, 5000));
+  ASSERT_TRUE(ui::click_item(dlg, IDCANCEL));
+  ASSERT_TRUE(ends_with(*p, 0));
+}
+
+TEST_F(GraFrontDialog, HelpWithoutTheHelpFileShowsMessage505) {
+  testkit::HelpViewerOff no_viewer;
+  std::unique_ptr<testkit::Process> p;
+  HWND dlg = start_dialog(p);
+  ASSERT_NE(dlg, nullptr);
+  ASSERT_TRUE(ui::click_item(dlg, 3));
+  auto box = ui::wait_message_box(p->pid(), "Help file problem");
+  ASSERT_TRUE(box.has_value());
+  EXPECT_EQ(box->text, "The help file pidref.hlp could not be located.");
+  EXPECT_EQ(box->button_texts(), "OK");
+  EXPECT_EQ(box->icon, ui::Icon::none);
+  ASSERT_TRUE(ui::answer(*box, IDOK));
+  EXPECT_TRUE(ui::is_visible(dlg));
+  ASSERT_TRUE(ui::click_item(dlg, IDCANCEL));
+  ASSERT_TRUE(ends_with(*p, 0));
 }
 
 TEST_F(GraFrontDialog, WithoutPiddrvBatOkShows518) {

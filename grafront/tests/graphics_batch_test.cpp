@@ -1,8 +1,7 @@
-// grafront's portable pieces: the driver call, the batch file's text, the
-// command line's task and the reading of graphics project files.
+// grafront's portable pieces: the batch file's text, the command line's task
+// and the reading of graphics project files.
 #include <gtest/gtest.h>
 
-#include <array>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -11,28 +10,6 @@
 #include "grafront/graphics_batch.h"
 
 namespace {
-
-TEST(GraphicsCommand, TheDriverCallInGraphicsMode) {
-  std::array<char, 2048> out{};
-  ASSERT_TRUE(format_graphics_command({"C:\\q\\binnt", "c:\\d\\x.dgn", "-", "c:\\ref", "english",
-                                       "PID", "c:\\exe", "c:\\res"},
-                                      out));
-  EXPECT_STREQ(out.data(),
-               "C:\\q\\binnt\\piddrv.bat c:\\d\\x.dgn GRAPHICS - c:\\ref english PID c:\\exe NO - "
-               "NO c:\\res");
-}
-
-TEST(GraphicsCommand, ACallThatDoesNotFitIsRefused) {
-  std::string slot(255, 's');
-  GraphicsDriverValues v{slot, slot, slot, slot, slot, "PFD", slot, slot};
-  std::array<char, 2048> out{};
-  out.fill('#');
-  EXPECT_TRUE(format_graphics_command(v, out)) << "eight full slots fit";
-  std::array<char, 1000> small{};
-  small.fill('#');
-  EXPECT_FALSE(format_graphics_command(v, small));
-  EXPECT_EQ(small[0], '\0');
-}
 
 TEST(GraphicsBatchText, TheCommandAloneOrWithTheProjectsSettings) {
   EXPECT_EQ(graphics_batch_text("call it", nullptr), "call it\r\n");

@@ -88,7 +88,12 @@ TEST_F(GraFrontListing, TheStoredProjectIsPreselectedAndItsSettingsAreWritten) {
   add_node();
   auto good = good_lines();
   write_gpr("good.gpr", good);
-  write_gpr("other.gpr", good_lines());
+  // Files read before and after it, whose lines resolve too but differ.
+  for (const char* name : {"a.gpr", "z.gpr"}) {
+    auto other = good_lines();
+    for (int i = 1; i < 7; ++i) other[i] = ws_.dir() + "\\settings";
+    write_gpr(name, other);
+  }
   auto lines = params();
   lines[12] = "GOOD.GPR";
   ws_.write_params(lines);
@@ -96,15 +101,15 @@ TEST_F(GraFrontListing, TheStoredProjectIsPreselectedAndItsSettingsAreWritten) {
   HWND dlg = start_dialog(p);
   ASSERT_NE(dlg, nullptr);
   auto entries = listed(dlg);
-  ASSERT_EQ(entries, (std::vector<std::string>{kDefaultEntry, "good.gpr", "other.gpr"}));
-  EXPECT_EQ(ui::list_selection(ui::item(dlg, 110)), 1);
+  ASSERT_EQ(entries, (std::vector<std::string>{kDefaultEntry, "a.gpr", "good.gpr", "z.gpr"}));
+  EXPECT_EQ(ui::list_selection(ui::item(dlg, 110)), 2);
   EXPECT_FALSE(testkit::save_screenshot(dlg, "grafront-dialog-filled").empty());
   ASSERT_TRUE(ui::click_item(dlg, IDOK));
   ASSERT_TRUE(testkit::wait_until([&] { return driver_done(); }, 15000));
   // The settings as the file writes them (path specs, not local paths).
   EXPECT_EQ(batch(), "setlocal\r\n" + set_lines(good) + expected_call(design_file()) +
                          "\r\nendlocal\r\n");
-  EXPECT_EQ(ws_.read_params()[12], "good.gpr");
+  EXPECT_EQ(ws_.read_params()[12], "GOOD.GPR") << "the stored name is kept as it was";
   // The driver ran with the mounts in place: nothing was released.
   for (const std::string& line : mount_log()) EXPECT_EQ(line.find("unmount_all"), std::string::npos);
   ASSERT_TRUE(ends_with(*p, 0));

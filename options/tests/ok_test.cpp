@@ -9,6 +9,7 @@
 
 #include "options_run.h"
 #include "testkit/files.h"
+#include "testkit/help_viewer.h"
 #include "testkit/uidriver.h"
 
 namespace {
@@ -269,6 +270,44 @@ TEST_F(OptionsOk, Qarn2diniThatCannotBeWrittenIsReported) {
   ASSERT_TRUE(ui::answer(*box, IDOK));
   ASSERT_TRUE(ends_with_zero(*p));
   EXPECT_EQ(ws_.read_params(), params()) << "ntparams.dat was saved before";
+}
+
+// MicroStation's folder is found only while qarn2dini.bat is written: a
+// refused one brings its own box alone, and no file.
+TEST_F(OptionsOk, ARefusedMicroStationFolderWritesNoQarn2dini) {
+  microstation_.reset();
+  options_test::remove_microstation_keys();
+  options_test::MicroStationKey key(options_test::kBentleyKey);
+  key.add_version("5.0", "D:\\a&b\\ustation.exe");
+  std::unique_ptr<testkit::Process> p;
+  HWND dlg = start_dialog(p);
+  ASSERT_NE(dlg, nullptr);
+  ASSERT_TRUE(ui::click_item(dlg, IDOK));
+  auto box = ui::wait_message_box(p->pid(), "Batch file problem");
+  ASSERT_TRUE(box.has_value());
+  EXPECT_EQ(box->text.rfind("'D:\\a&b'", 0), 0u) << box->text;
+  ASSERT_TRUE(ui::answer(*box, IDOK));
+  ASSERT_TRUE(ends_with_zero(*p)) << "a second box came up";
+  EXPECT_FALSE(testkit::file_exists(ini_batch_path()));
+  EXPECT_EQ(ws_.read_params(), params()) << "ntparams.dat was saved before";
+}
+
+TEST_F(OptionsOk, HelpWithoutTheHelpFileShowsMessage505) {
+  testkit::HelpViewerOff no_viewer;
+  std::unique_ptr<testkit::Process> p;
+  HWND dlg = start_dialog(p);
+  ASSERT_NE(dlg, nullptr);
+  ASSERT_TRUE(ui::click_item(dlg, 3));
+  auto box = ui::wait_message_box(p->pid(), "Help file problem");
+  ASSERT_TRUE(box.has_value());
+  EXPECT_EQ(box->text, "The help file pidref.hlp could not be located.");
+  EXPECT_EQ(box->button_texts(), "OK");
+  EXPECT_EQ(box->icon, ui::Icon::none);
+  ASSERT_TRUE(ui::answer(*box, IDOK));
+  EXPECT_TRUE(ui::is_visible(dlg));
+  ASSERT_TRUE(ui::click_item(dlg, IDCANCEL));
+  ASSERT_TRUE(ends_with_zero(*p));
+  expect_nothing_stored(params());
 }
 
 TEST_F(OptionsOk, AnUnwritableParameterFileGives517AndNoQarn2dini) {

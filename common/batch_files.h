@@ -1,0 +1,21 @@
+// The batch files a front end writes and the delivered driver it calls.
+#pragma once
+#include <windows.h>
+
+#include <string_view>
+
+// True when the file can be opened for reading.
+bool file_readable(const char* path);
+
+// True when the delivered driver (piddrv.bat, archdrv.bat) stands readable in
+// the bin directory.
+bool driver_present(const char* driver_name);
+
+// The box for a driver call that does not fit the command buffer (caption 514).
+void show_call_too_long(const char* driver_name);
+
+// Writes the whole text into a new or truncated file. ERROR_SUCCESS, or the
+// system's code of what failed: a write or close that fails counts as a file
+// not written, and no part of one is left.
+DWORD write_whole_file(const char* path, std::string_view text,
+                       DWORD attributes = FILE_ATTRIBUTE_NORMAL);
