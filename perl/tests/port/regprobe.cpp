@@ -106,5 +106,6 @@ int main() {
     }
   }
   RegCloseKey(key);
+  RegDeleteKeyA(HKEY_CURRENT_USER, "Software\\QarnPortTest\\Probe");
   return 0;
 }
