@@ -7,6 +7,7 @@
 #include "pipe_ops.h"
 #include "port/nt_services.h"
 #include "process_ops.h"
+#include "socket_ops.h"
 
 namespace {
 
@@ -142,6 +143,7 @@ void install_op_replacements() {
   for (const Refusal& r : kRefusals) replace_op(r.op, pp_refused);
   install_process_ops();
   install_pipe_ops(aTHX);
+  install_socket_ops(aTHX);
 }
 
 Perl_ppaddr_t original_pp(int op) { return originals[op] ? originals[op] : PL_ppaddr[op]; }
