@@ -10,6 +10,8 @@ namespace ntwsock {
 namespace {
 
 int last_error = 0;
+// Start-ups not yet ended by a clean-up.
+int started = 0;
 
 void log_call(const char* text) {
   const char* path = std::getenv("NTLAYER_WINSOCK_LOG");
@@ -90,11 +92,14 @@ int WSAStartup(WORD requested, LPWSADATA data) {
   data->iMaxUdpDg = 65467;
   std::snprintf(data->szDescription, sizeof data->szDescription, "ntlayer Windows Sockets on the host");
   std::snprintf(data->szSystemStatus, sizeof data->szSystemStatus, "Running");
+  ++started;
   return 0;
 }
 
 int WSACleanup() {
   log_call("WSACleanup");
+  if (started == 0) return detail::fail(WSANOTINITIALISED);
+  --started;
   return 0;
 }
 
