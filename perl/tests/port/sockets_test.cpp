@@ -16,6 +16,7 @@
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
+#include <sys/stat.h>
 #include <winsock.h>
 #else
 #include "ntlayer/crt.h"
@@ -264,7 +265,9 @@ TEST_F(SocketLayer, SelectTimeoutsAndReadyCounts) {
     const std::vector<PortScalar*> left = select(1, reads, harness::scalar(), harness::number(7), c.timeout);
     ASSERT_EQ(left.size(), c.gives_timeout ? 2u : 1u);
     EXPECT_EQ(interp().numeric_value(left[0]), 1);
-    if (c.gives_timeout) EXPECT_DOUBLE_EQ(interp().numeric_value(left[1]), c.passed);
+    if (c.gives_timeout) {
+      EXPECT_DOUBLE_EQ(interp().numeric_value(left[1]), c.passed);
+    }
     std::string after = bytes_of(reads);
     EXPECT_EQ(after.size(), 4u + 8u + 3u);
     EXPECT_EQ(after.substr(0, 8), image({ready}).substr(0, 8));
@@ -329,6 +332,37 @@ TEST_F(SocketLayer, LookUps) {
   errno = 0;
   EXPECT_EQ(nt_getservbyname("no-such-service", "tcp"), nullptr);
   EXPECT_EQ(errno, 11004);
+}
+
+// The open probe asks about the system handle behind a descriptor.
+TEST_F(SocketLayer, OpenProbeFindsASocketBehindADescriptor) {
+  nt_socket_t s = nt_socket(kInet, kStream, 0);
+  ASSERT_NE(s, NT_INVALID_SOCKET);
+#ifdef _WIN32
+  const int fd = _open_osfhandle(static_cast<intptr_t>(s), 0);
+#else
+  const int fd = ntwsock::host_descriptor_of(s);
+#endif
+  ASSERT_GE(fd, 0);
+#ifdef _WIN32
+  // Only a status without a file type is probed; the run time shows a
+  // socket's descriptor as a pipe under Wine.
+  struct _stat64 status;
+  ASSERT_EQ(_fstat64(fd, &status), 0);
+  EXPECT_EQ(nt_descriptor_is_socket(fd), (status.st_mode & _S_IFMT) == 0) << std::hex << status.st_mode;
+#else
+  EXPECT_TRUE(nt_descriptor_is_socket(fd));
+#endif
+  int ends[2];
+  ASSERT_EQ(_pipe(ends, 256, _O_BINARY), 0);
+  EXPECT_FALSE(nt_descriptor_is_socket(ends[0]));
+  _close(ends[0]);
+  _close(ends[1]);
+#ifdef _WIN32
+  _close(fd);  // closes the socket too
+#else
+  nt_closesocket(static_cast<uint32_t>(s));
+#endif
 }
 
 TEST_F(SocketLayer, StubsTouchNothing) {
