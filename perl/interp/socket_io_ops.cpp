@@ -30,6 +30,7 @@ OP* receive(pTHX_ SV** mark, uint32_t number, bool is_recv) {
   if (!is_recv && extra < 0) DIE(aTHX_ "Offset outside string");
   const IV offset = is_recv ? 0 : extra;
   const int flags = is_recv ? static_cast<int>(extra) : 0;
+  if (!SvOK(buffer)) SvPVCLEAR(buffer);
   STRLEN had = 0;
   SvPV_force(buffer, had);
   char* bytes = SvGROW(buffer, static_cast<STRLEN>(wanted + offset + 1));

@@ -123,6 +123,24 @@ eval { gethostent() }; print $@;
                          at_line("NT does not support read on sockets", "sock.pl", 21));
 }
 
+TEST(SocketScripts, OptionsNamesAndShutdown) {
+  Workspace ws;
+  ws.write("opt.pl", R"(socket(S, 2, 1, 6) || die;
+print "set ", setsockopt(S, 0xFFFF, 4, 1) ? "true" : "false", "\n";
+print "type ", unpack('i', getsockopt(S, 0xFFFF, 0x1008)), "\n";
+$r = getsockopt(S, 0xFFFF, 0x7777);
+print "unknown ", defined($r) ? "defined" : "undef", " ", $! + 0, "\n";
+print "unconnected ", shutdown(S, 2), " ", defined(getpeername(S)) ? "peer" : $! + 0, "\n";
+print "connected ", connect(S, pack('S n a4 x8', 2, 1, pack('C4', 127, 0, 0, 1))) ? "yes" : $! + 0, "\n";
+print "bind ", defined(bind(NEVER, "x")) ? "defined" : $! + 0, "\n"; close(NEVER);
+$n = recv(S, $b, 10, 0); print "recv ", defined($n) ? "defined" : "undef", "\n";
+)");
+  Outcome run = ws.perl("perl -w opt.pl");
+  EXPECT_EQ(run.out, "set true\ntype 1\nunknown undef 9\nunconnected 0 10057\nconnected 10061\nbind 9\nrecv undef\n");
+  EXPECT_EQ(run.err, at_line("[gs]etsockopt() on closed fd", "opt.pl", 4) +
+                         at_line("bind() on unopened socket NEVER", "opt.pl", 8));
+}
+
 TEST(SocketScripts, ReopeningTheNameClosesTheSocket) {
   Workspace ws;
   Outcome run = run_script(ws, R"(
