@@ -134,11 +134,14 @@ print "unconnected ", shutdown(S, 2), " ", defined(getpeername(S)) ? "peer" : $!
 print "connected ", connect(S, pack('S n a4 x8', 2, 1, pack('C4', 127, 0, 0, 1))) ? "yes" : $! + 0, "\n";
 print "bind ", defined(bind(NEVER, "x")) ? "defined" : $! + 0, "\n"; close(NEVER);
 $n = recv(S, $b, 10, 0); print "recv ", defined($n) ? "defined" : "undef", "\n";
+close(S); $n = send(S, "x", 0); print "send ", defined($n) ? "defined" : $! + 0, "\n";
 )");
   Outcome run = ws.perl("perl -w opt.pl");
-  EXPECT_EQ(run.out, "set true\ntype 1\nunknown undef 9\nunconnected 0 10057\nconnected 10061\nbind 9\nrecv undef\n");
+  EXPECT_EQ(run.out, "set true\ntype 1\nunknown undef 9\nunconnected 0 10057\nconnected 10061\nbind 9\nrecv undef\n"
+            "send 9\n");
   EXPECT_EQ(run.err, at_line("[gs]etsockopt() on closed fd", "opt.pl", 4) +
-                         at_line("bind() on unopened socket NEVER", "opt.pl", 8));
+                         at_line("bind() on unopened socket NEVER", "opt.pl", 8) +
+                         at_line("Send on closed socket", "opt.pl", 10));
 }
 
 TEST(SocketScripts, ReopeningTheNameClosesTheSocket) {

@@ -188,6 +188,36 @@ TEST_F(SocketLayer, StartsOnceAndCleansUpAtExit) {
   EXPECT_EQ(data.wVersion, 0x0101);
 }
 
+// In a process of its own: the start-up once, the clean-up at exit; on the
+// host, where the stand-in logs its calls and can refuse, its fatal texts.
+TEST_F(SocketLayer, StartUpInAProcessOfItsOwn) {
+  const std::string probe = testenv::probe_path();
+  EXPECT_EQ(testenv::run_child(probe, "portprobe winsock"), "started\n");
+#ifndef _WIN32
+  const std::string log = testenv::join(testenv::fresh_dir(), "winsock.log");
+  testenv::set_env("NTLAYER_WINSOCK_LOG", log.c_str());
+  EXPECT_EQ(testenv::run_child(probe, "portprobe winsock"), "started\n");
+  EXPECT_EQ(testenv::read_file(log), "WSAStartup 0101\nWSACleanup\n");
+  const struct {
+    const char* control;
+    const char* out;
+  } failures[] = {
+      {"fail", "fatal: Unable to locate winsock library!\n"},
+      {"0202", "fatal: could not find version 1 of winsock dll\n"},
+      {"0102", "fatal: could not find version 1 of winsock dll\n"},
+  };
+  for (const auto& f : failures) {
+    std::remove(log.c_str());
+    testenv::set_env("NTLAYER_WINSOCK_STARTUP", f.control);
+    EXPECT_EQ(testenv::run_child(probe, "portprobe winsock"), f.out) << f.control;
+    // No clean-up is registered for a start-up that failed.
+    EXPECT_EQ(testenv::read_file(log), "WSAStartup 0101\n") << f.control;
+  }
+  testenv::set_env("NTLAYER_WINSOCK_STARTUP", nullptr);
+  testenv::set_env("NTLAYER_WINSOCK_LOG", nullptr);
+#endif
+}
+
 TEST_F(SocketLayer, EachSocketOnlyOpenGivesANewMarker) {
   nt_socket_t s = nt_socket(kInet, kStream, 0);
   listener_ = s;
