@@ -345,9 +345,12 @@ OP* pp_nt_open(pTHX) {
 }  // namespace
 
 void install_socket_ops(pTHX) {
-  previous_open = PL_ppaddr[OP_OPEN];
-  previous_close = PL_ppaddr[OP_CLOSE];
-  previous_pipe = PL_ppaddr[OP_PIPE_OP];
+  // The table is the process's: a second interpreter finds ours in it.
+  if (!previous_open) {
+    previous_open = PL_ppaddr[OP_OPEN];
+    previous_close = PL_ppaddr[OP_CLOSE];
+    previous_pipe = PL_ppaddr[OP_PIPE_OP];
+  }
   replace_op(OP_OPEN, pp_nt_open);
   replace_op(OP_CLOSE, pp_nt_close);
   replace_op(OP_PIPE_OP, pp_nt_pipe);

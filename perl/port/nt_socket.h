@@ -3,11 +3,11 @@
 //
 // Socket numbers and run-time descriptors are two spaces: a socket handle
 // carries its socket number (the low 32 bits of the system's SOCKET; one that
-// does not fit is refused), every other handle a run-time descriptor. Each
-// call below except the stubs begins with the one-time start-up of Windows
-// Sockets; a failed call leaves the Windows Sockets code (10000 and above) in
-// errno. The system's records are opaque here: the readers below give their
-// fields.
+// does not fit is refused), every other handle a run-time descriptor. The
+// wrappers, both stream openers and select begin with the one-time start-up
+// of Windows Sockets; a failed call leaves the Windows Sockets code (10000
+// and above) in errno. The system's records are opaque here: the readers
+// below give their fields.
 #pragma once
 #include <cstddef>
 #include <cstdint>
