@@ -9,6 +9,7 @@
 #include "pipe_ops.h"
 #include "port/nt_services.h"
 #include "process_ops.h"
+#include "socket_ops.h"
 
 namespace {
 
@@ -146,6 +147,7 @@ void install_op_replacements() {
   install_pipe_ops(aTHX);
   install_dir_ops();
   install_inplace_edit();
+  install_socket_ops(aTHX);
 }
 
 Perl_ppaddr_t original_pp(int op) { return originals[op] ? originals[op] : PL_ppaddr[op]; }

@@ -203,13 +203,15 @@ void vwarning(const char* format, va_list args) {
   va_end(copy);
 }
 
+bool has_string_value(PortScalar* scalar) { return SvPOKp(sv_of(scalar)); }
+
 const InterpServices kServices = {
     register_user_sub, register_magic_scalar, filehandle_stream, stream_descriptor,
     string_value,      numeric_value,         has_numeric_value, string_length,
     set_number,        set_text,              set_bytes,         append_text,
     new_temporary,     true_value,            false_value,       undefined_value,
     stack_base,        allocate,              reallocate,        release,
-    vfatal,            vwarning,
+    vfatal,            vwarning,              has_string_value,
 };
 
 }  // namespace

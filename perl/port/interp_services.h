@@ -77,6 +77,9 @@ struct InterpServices {
   // a newline the interpreter adds the script position. vfatal never returns.
   void (*vfatal)(const char* format, va_list args);
   void (*vwarning)(const char* format, va_list args);
+
+  // The scalar holds a current string value (its text was set or made).
+  bool (*has_string_value)(PortScalar* scalar);
 };
 
 void install_interp_services(const InterpServices* services);

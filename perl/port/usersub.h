@@ -2,6 +2,10 @@
 // point for all of them, told apart by index.
 #pragma once
 
+// The 26 subroutine names, in index order: the registry subroutines from
+// RegCloseKey (0) to RegUnloadKey (24), then Spawn (25).
+extern const char* const usersub_names[26];
+
 // Registers every user subroutine with the interpreter (the second step of
 // userinit).
 void register_user_subs();

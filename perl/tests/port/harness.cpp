@@ -102,6 +102,7 @@ const InterpServices kServices = {
     },
     [](const char* fmt, va_list args) { throw Fatal(format(fmt, args)); },
     [](const char* fmt, va_list args) { warnings.push_back(format(fmt, args)); },
+    [](PortScalar* s) { return s->has_text; },
 };
 
 }  // namespace

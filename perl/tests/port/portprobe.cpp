@@ -5,6 +5,8 @@
 //   ... "privlib-once": nt_privlib, then a new PRIVLIB in the registry, then
 //                       nt_privlib again (one line each)
 //   ... "pclose-unknown": mypclose of a stream that no pipe holds
+//   ... "winsock": the sockets' start-up step twice, then "started" (or the
+//                  fatal error's text)
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -12,6 +14,7 @@
 #include "harness.h"
 #include "port/cmdline.h"
 #include "port/nt_services.h"
+#include "port/nt_socket.h"
 #include "port/pipes.h"
 
 #include "platform.h"
@@ -51,6 +54,14 @@ int main() {
     std::fflush(stdout);
     mypclose(stdout);
     std::printf("mypclose returned\n");
+  } else if (mode == "winsock") {
+    try {
+      winsock_startup();
+      winsock_startup();
+      std::printf("started\n");
+    } catch (const harness::Fatal& fatal) {
+      std::printf("fatal: %s", fatal.what());
+    }
   } else {
     for (int i = 0; i < argc; ++i) std::printf("[%s]\n", argv[i]);
   }

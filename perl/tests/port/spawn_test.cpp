@@ -285,12 +285,6 @@ TEST_F(SpawnSub, IsUserSubroutine25) {
   EXPECT_EQ(usersub(25, 1, 2), 1);
   EXPECT_TRUE(harness::is_true_value(harness::stack()[1]));
   wait_for(interp().numeric_value(pid));
-  try {
-    usersub(7, 1, 2);
-    ADD_FAILURE();
-  } catch (const harness::Fatal& e) {
-    EXPECT_STREQ(e.what(), "unknown usersub index: 7\n");
-  }
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "registry_keys.h"
 #include "registry_store.h"
 
 namespace reg = ntlayer::registry;
@@ -167,12 +168,23 @@ LSTATUS readable_values(HKEY key, std::string* dir, std::vector<reg::Value>* val
   return status == ERROR_SUCCESS ? read_values(*dir, values) : status;
 }
 
-// The stand-in keeps no key classes: every class reads as the empty text.
-LSTATUS empty_class(LPSTR key_class, LPDWORD class_size) {
+// A key's class text, kept in its %class file (none: the empty text).
+std::string class_of(const std::string& dir) {
+  std::string text;
+  return dir.empty() || !reg::read_key_file(dir, "%class", &text) ? std::string() : text;
+}
+
+// Copies a class out with the registry's size rules: sizes count characters
+// without the terminator, which the buffer needs room for.
+LSTATUS class_out(const std::string& dir, LPSTR key_class, LPDWORD class_size) {
   if (!key_class || !class_size) return ERROR_SUCCESS;
-  if (*class_size < 1) return ERROR_MORE_DATA;
-  key_class[0] = '\0';
-  *class_size = 0;
+  std::string text = class_of(dir);
+  if (*class_size < text.size() + 1) {
+    *class_size = static_cast<DWORD>(text.size());
+    return ERROR_MORE_DATA;
+  }
+  std::memcpy(key_class, text.c_str(), text.size() + 1);
+  *class_size = static_cast<DWORD>(text.size());
   return ERROR_SUCCESS;
 }
 
@@ -201,7 +213,7 @@ LSTATUS WINAPI RegOpenKeyExA(HKEY key, LPCSTR subkey, DWORD, REGSAM access, PHKE
   return status;
 }
 
-LSTATUS WINAPI RegCreateKeyExA(HKEY key, LPCSTR subkey, DWORD, LPSTR, DWORD, REGSAM access,
+LSTATUS WINAPI RegCreateKeyExA(HKEY key, LPCSTR subkey, DWORD, LPSTR key_class, DWORD, REGSAM access,
                                const SECURITY_ATTRIBUTES*, PHKEY result, LPDWORD disposition) {
   ntlayer::ErrnoKeeper keep;
   if (!result || !subkey) return ERROR_INVALID_PARAMETER;
@@ -220,6 +232,9 @@ LSTATUS WINAPI RegCreateKeyExA(HKEY key, LPCSTR subkey, DWORD, LPSTR, DWORD, REG
       next = dir + "/" + reg::escape_key_name(parts[i]);
       if (!make_directories(next)) return ERROR_CANTWRITE;
       created = true;
+      DWORD error = ERROR_SUCCESS;
+      if (i + 1 == parts.size() && key_class && *key_class && !reg::write_key_file(next, "%class", key_class, &error))
+        return error;
     }
     dir = next;
   }
@@ -255,8 +270,9 @@ LSTATUS WINAPI RegDeleteKeyA(HKEY key, LPCSTR subkey) {
   if (status == ERROR_SUCCESS) status = find_path(dir, subkey, &dir);
   if (status != ERROR_SUCCESS) return status;
   if (!reg::subkey_names(dir).empty()) return ERROR_ACCESS_DENIED;  // only a leaf can go
+  if (reg::is_hive_root(dir)) return ERROR_ACCESS_DENIED;  // RegUnLoadKeyA removes a loaded hive
   reg::KeyLock lock(dir, true);
-  if (unlink((dir + "/%values").c_str()) != 0 && errno != ENOENT) return ERROR_ACCESS_DENIED;
+  if (!reg::remove_key_files(dir)) return ERROR_ACCESS_DENIED;
   if (rmdir(dir.c_str()) != 0) return ERROR_ACCESS_DENIED;
   return ERROR_SUCCESS;
 }
@@ -324,8 +340,9 @@ LSTATUS WINAPI RegEnumKeyExA(HKEY key, DWORD index, LPSTR name, LPDWORD name_siz
   std::vector<std::string> names = dir.empty() ? std::vector<std::string>() : reg::subkey_names(dir);
   if (index >= names.size()) return ERROR_NO_MORE_ITEMS;
   if ((status = copy_name(names[index], name, name_size)) != ERROR_SUCCESS) return status;
-  if ((status = empty_class(key_class, class_size)) != ERROR_SUCCESS) return status;
-  if (last_write_time) *last_write_time = key_time(reg::find_subkey(dir, names[index]));
+  std::string subkey_dir = reg::find_subkey(dir, names[index]);
+  if ((status = class_out(subkey_dir, key_class, class_size)) != ERROR_SUCCESS) return status;
+  if (last_write_time) *last_write_time = key_time(subkey_dir);
   return ERROR_SUCCESS;
 }
 
@@ -354,20 +371,35 @@ LSTATUS WINAPI RegQueryInfoKeyA(HKEY key, LPSTR key_class, LPDWORD class_size, L
   LSTATUS status = readable_values(key, &dir, &values);
   if (status != ERROR_SUCCESS) return status;
   std::vector<std::string> names = dir.empty() ? std::vector<std::string>() : reg::subkey_names(dir);
-  if ((status = empty_class(key_class, class_size)) != ERROR_SUCCESS) return status;
-  DWORD longest_key = 0, longest_name = 0, longest_data = 0;
-  for (const std::string& n : names) longest_key = std::max<DWORD>(longest_key, static_cast<DWORD>(n.size()));
+  if ((status = class_out(dir, key_class, class_size)) != ERROR_SUCCESS) return status;
+  DWORD longest_key = 0, longest_class = 0, longest_name = 0, longest_data = 0;
+  for (const std::string& n : names) {
+    longest_key = std::max<DWORD>(longest_key, static_cast<DWORD>(n.size()));
+    longest_class = std::max<DWORD>(longest_class, static_cast<DWORD>(class_of(reg::find_subkey(dir, n)).size()));
+  }
   for (const reg::Value& v : values) {
     longest_name = std::max<DWORD>(longest_name, static_cast<DWORD>(v.name.size()));
     longest_data = std::max<DWORD>(longest_data, static_cast<DWORD>(v.data.size()));
   }
   if (subkeys) *subkeys = static_cast<DWORD>(names.size());
   if (max_subkey_len) *max_subkey_len = longest_key;
-  if (max_class_len) *max_class_len = 0;
+  if (max_class_len) *max_class_len = longest_class;
   if (values_count) *values_count = static_cast<DWORD>(values.size());
   if (max_value_name_len) *max_value_name_len = longest_name;
   if (max_value_len) *max_value_len = longest_data;
-  if (security_descriptor_size) *security_descriptor_size = 0;  // the stand-in keeps no security
+  if (security_descriptor_size) *security_descriptor_size = reg::full_descriptor_size(dir);
   if (last_write_time) *last_write_time = dir.empty() ? FILETIME{} : key_time(dir);
   return ERROR_SUCCESS;
 }
+
+namespace ntlayer::registry {
+
+bool predefined_key(HKEY key) { return is_predefined(key); }
+LSTATUS key_directory(HKEY key, REGSAM right, std::string* dir) { return key_with_right(key, right, dir); }
+LSTATUS subkey_directory(const std::string& dir, LPCSTR subkey, std::string* found) {
+  return find_path(dir, subkey, found);
+}
+LSTATUS subkey_parts(LPCSTR subkey, std::vector<std::string>* parts) { return split_path(subkey, parts); }
+bool make_key_directories(const std::string& dir) { return make_directories(dir); }
+
+}  // namespace ntlayer::registry

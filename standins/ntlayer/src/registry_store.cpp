@@ -161,12 +161,8 @@ bool read_values(const std::string& key_dir, std::vector<Value>* values, DWORD* 
   std::string line;
   while (std::getline(in, line)) {
     if (line.empty() || line[0] == '#') continue;
-    std::istringstream fields(line);
-    std::string type_text, name_text, data_text;
-    fields >> type_text >> name_text >> data_text;  // an empty value has no data field
     Value v;
-    if (!parse_type(type_text, &v.type) || name_text.empty() ||
-        (name_text != "@" && !unescape(name_text, &v.name)) || !unescape(data_text, &v.data)) {
+    if (!parse_value_line(line, &v)) {
       *error = ERROR_REGISTRY_CORRUPT;
       return false;
     }
@@ -175,13 +171,32 @@ bool read_values(const std::string& key_dir, std::vector<Value>* values, DWORD* 
   return true;
 }
 
+std::string value_line(const Value& v) {
+  std::string name = v.name.empty() ? "@" : v.name == "@" ? "%40" : escape_field(v.name);
+  return type_name(v.type) + " " + name + " " + escape_field(v.data);
+}
+
+bool parse_value_line(const std::string& line, Value* v) {
+  std::istringstream fields(line);
+  std::string type_text, name_text, data_text;
+  fields >> type_text >> name_text >> data_text;  // an empty value has no data field
+  v->name.clear();
+  return parse_type(type_text, &v->type) && !name_text.empty() &&
+         (name_text == "@" || unescape(name_text, &v->name)) && unescape(data_text, &v->data);
+}
+
+std::string escape_bytes(const std::string& bytes) { return escape_field(bytes); }
+
+bool unescape_bytes(const std::string& text, std::string* bytes) { return unescape(text, bytes); }
+
 bool write_values(const std::string& key_dir, const std::vector<Value>& values, DWORD* error) {
   std::string text = "# ntlayer registry key values: <type> <name> <data>, %XX escapes\n";
-  for (const Value& v : values) {
-    std::string name = v.name.empty() ? "@" : v.name == "@" ? "%40" : escape_field(v.name);
-    text += type_name(v.type) + " " + name + " " + escape_field(v.data) + "\n";
-  }
-  std::string final_path = key_dir + "/" + kValuesFile;
+  for (const Value& v : values) text += value_line(v) + "\n";
+  return write_key_file(key_dir, kValuesFile, text, error);
+}
+
+bool write_key_file(const std::string& key_dir, const std::string& name, const std::string& text, DWORD* error) {
+  std::string final_path = key_dir + "/" + name;
   std::string temp_path = final_path + "." + std::to_string(getpid());
   int fd = open(temp_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   bool ok = fd >= 0;
@@ -197,6 +212,28 @@ bool write_values(const std::string& key_dir, const std::vector<Value>& values, 
     unlink(temp_path.c_str());
     *error = ERROR_CANTWRITE;
   }
+  return ok;
+}
+
+bool read_key_file(const std::string& key_dir, const std::string& name, std::string* bytes) {
+  std::ifstream in(key_dir + "/" + name, std::ios::binary);
+  if (!in) return false;
+  std::stringstream s;
+  s << in.rdbuf();
+  *bytes = s.str();
+  return true;
+}
+
+bool remove_key_files(const std::string& key_dir) {
+  DIR* dir = opendir(key_dir.c_str());
+  if (!dir) return false;
+  bool ok = true;
+  while (dirent* entry = readdir(dir)) {
+    if (entry->d_name[0] != '%') continue;  // a key's own files (subkeys are directories)
+    std::string path = key_dir + "/" + entry->d_name;
+    if (!is_directory(path) && unlink(path.c_str()) != 0) ok = false;
+  }
+  closedir(dir);
   return ok;
 }
 

@@ -55,6 +55,20 @@ std::vector<std::string> subkey_names(const std::string& key_dir);
 bool read_values(const std::string& key_dir, std::vector<Value>* values, DWORD* error);
 bool write_values(const std::string& key_dir, const std::vector<Value>& values, DWORD* error);
 
+// One line of a values file, without its line end, and back.
+std::string value_line(const Value& value);
+bool parse_value_line(const std::string& line, Value* value);
+// The %XX form of value fields, for other files of the same kind.
+std::string escape_bytes(const std::string& bytes);
+bool unescape_bytes(const std::string& text, std::string* bytes);
+
+// A key's own files beside %values (%class, %security, %hive): read whole, and
+// replaced whole as %values is. remove_key_files removes every one of them.
+bool read_key_file(const std::string& key_dir, const std::string& name, std::string* bytes);
+bool write_key_file(const std::string& key_dir, const std::string& name, const std::string& bytes,
+                    DWORD* error);
+bool remove_key_files(const std::string& key_dir);
+
 // Text forms of value files, also used by the reg tool.
 std::string type_name(DWORD type);
 bool parse_type(const std::string& text, DWORD* type);

@@ -240,3 +240,5 @@ LSTATUS WINAPI RegQueryInfoKeyA(HKEY key, LPSTR key_class, LPDWORD class_size, L
                                 LPDWORD values, LPDWORD max_value_name_len,
                                 LPDWORD max_value_len, LPDWORD security_descriptor_size,
                                 PFILETIME last_write_time);
+
+#include "ntlayer/win32_security.h"
