@@ -1,12 +1,12 @@
 #include "dbfront/db_dialog.h"
 
+#include "common/dialog_project_list.h"
 #include "common/frame.h"
 #include "common/front_end_state.h"
 #include "common/messages.h"
 #include "common/params.h"
 #include "dbfront/dbfront_ids.h"
 #include "dbfront/dbfront_state.h"
-#include "dbfront/project_list.h"
 
 namespace {
 
@@ -20,14 +20,7 @@ INT_PTR load_dialog(HWND dialog) {
   SetDlgItemTextA(dialog, IDC_PROJECT, param(PARAM_PROJECT));
   CheckRadioButton(dialog, IDC_TASK_KVT, IDC_TASK_PFD, IDC_TASK_PID);
 
-  // While the dialog fills, the flag tells whether a project list was found.
-  front_end.launch_requested = 1;
-  front_end.launch_requested = fill_project_list(dialog);
-  if (!front_end.launch_requested &&
-      show_message(dbfront.boxes, MSG_PROJ_FILE_MISSING, MSG_DATA_ENTRY_CAPTION, BOX_QUESTION) ==
-          IDNO) {
-    abandon_front_dialog(dialog);
-  }
+  load_project_list(dialog, IDC_PROJECT, dbfront.boxes);
   return TRUE;
 }
 

@@ -1,0 +1,56 @@
+#include "vaultfront/vault_dialog.h"
+
+#include "common/dialog_project_list.h"
+#include "common/frame.h"
+#include "common/front_end_state.h"
+#include "common/params.h"
+#include "vaultfront/vaultfront_ids.h"
+#include "vaultfront/vaultfront_state.h"
+
+namespace {
+
+// WM_LOAD_PARAMS: the parameters, the last project and the list.
+INT_PTR load_dialog(HWND dialog) {
+  WaitCursor cursor;
+  if (!load_params()) {
+    abandon_front_dialog(dialog);
+    return TRUE;
+  }
+  SetDlgItemTextA(dialog, IDC_PROJECT, param(PARAM_PROJECT));
+  load_project_list(dialog, IDC_PROJECT, vaultfront.boxes);
+  return TRUE;
+}
+
+// OK: any project text is taken, also an empty one; the launch follows the loop.
+INT_PTR take_ok(HWND dialog) {
+  WaitCursor cursor;
+  GetDlgItemTextA(dialog, IDC_PROJECT, front_end.params[PARAM_PROJECT].data(),
+                  static_cast<int>(PARAM_SIZE));
+  return save_and_end_front_dialog(dialog, cursor);
+}
+
+}  // namespace
+
+INT_PTR CALLBACK vault_dialog_proc(HWND dialog, UINT message, WPARAM wparam, LPARAM) {
+  switch (message) {
+    case WM_INITDIALOG:
+      return TRUE;  // everything waits for WM_LOAD_PARAMS
+    case WM_LOAD_PARAMS:
+      return load_dialog(dialog);
+    case WM_COMMAND:
+      switch (LOWORD(wparam)) {
+        case IDOK:
+          return take_ok(dialog);
+        case IDCANCEL:
+          end_front_dialog(dialog, 0);
+          return TRUE;
+        case IDC_HELP_BUTTON:
+          show_front_help(VAULTFRONT_HELP_CONTEXT);
+          return TRUE;
+        default:
+          return FALSE;
+      }
+    default:
+      return FALSE;
+  }
+}

@@ -1,0 +1,3 @@
+#include "vaultfront/vaultfront_state.h"
+
+VaultFrontState vaultfront;
