@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "common/batch_files.h"
 #include "common/batch_value.h"
 #include "common/front_end_state.h"
 #include "common/params.h"
@@ -49,15 +50,6 @@ bool take_location() {
       return false;
   }
   return false;
-}
-
-bool driver_present() {
-  std::snprintf(vaultfront.command_line.data(), vaultfront.command_line.size(),
-                "%s\\archdrv.bat", front_end.bin_dir.data());
-  std::FILE* driver = std::fopen(vaultfront.command_line.data(), "r");
-  if (!driver) return false;
-  std::fclose(driver);
-  return true;
 }
 
 ArchiveValues archive_values() {
@@ -106,19 +98,14 @@ void launch_archive_driver() {
   // What OK has just stored, with the PROJ_ADDR/PROJ_FILE location if set.
   if (!load_params()) return;
   if (!take_location()) return;
-  if (!driver_present()) {
+  if (!driver_present("archdrv.bat")) {
     show_message(vaultfront.boxes, MSG_DRIVER_MISSING, MSG_BATCH_CAPTION, BOX_FAILURE);
     return;
   }
   dash_blank_values(front_end.params);  // in memory only: ntparams.dat keeps the empty values
   if (!values_allowed()) return;
   if (!format_archive_command(archive_values(), vaultfront.command_line)) {
-    char text[MESSAGE_SIZE];
-    std::snprintf(text, sizeof text,
-                  "The call of archdrv.bat would be longer than %u characters. Shorten the paths "
-                  "in ntparams.dat.",
-                  static_cast<unsigned>(COMMAND_LINE_SIZE - 1));
-    show_text(vaultfront.boxes, text, MSG_BATCH_CAPTION, BOX_FAILURE);
+    show_call_too_long("archdrv.bat");
     return;
   }
   if (DWORD error = write_archstrt_bat(vaultfront.command_line.data())) {
