@@ -1,7 +1,9 @@
 // The keyed-record (B-tree) file library: one include for its users.
 #pragma once
 #include "keyfile/errors.h"
+#include "keyfile/file_utils.h"
 #include "keyfile/format.h"
+#include "keyfile/growth.h"
 #include "keyfile/handle.h"
 #include "keyfile/keyed_file.h"
 #include "keyfile/keys.h"

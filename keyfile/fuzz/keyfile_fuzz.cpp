@@ -1,6 +1,9 @@
 // libFuzzer target: arbitrary bytes opened and scanned as a keyed file (both
-// open modes) and as a proj_file. Every outcome must be a result code: no
-// crash, no read outside a buffer, no endless walk, no descriptor left open.
+// open modes; opened for update, the file is also grown) and as a proj_file.
+// Every outcome must be a result code: no crash, no read outside a buffer, no
+// endless walk, no descriptor left open, no temporary copy left behind.
+#include <dirent.h>
+#include <sys/stat.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -18,6 +21,7 @@ namespace {
 using namespace keyfile;
 
 constexpr char kName[] = "fz";
+constexpr char kTempDir[] = "tmp";
 int baseline_fd = -1;
 
 [[noreturn]] void finding(const char* what) {
@@ -63,6 +67,25 @@ void look_up(KeyedFile& kf, const uint8_t* data, size_t size) {
   if (kf.root_offset != NO_OFFSET) dump_node(kf.root_offset, 0, kf);
 }
 
+// Growth of what opened for update, when its growth figure keeps the copy
+// small; afterwards the handle must still scan (or be unusable, refusing).
+void grow(KeyedFile& kf, size_t size) {
+  if (kf.growth > 64) return;
+  grow_keyed_file(kf);
+  scan(kf, size + 64 * 122);
+}
+
+bool temp_dir_empty() {
+  DIR* d = opendir(kTempDir);
+  if (d == nullptr) return false;
+  bool empty = true;
+  while (dirent* e = readdir(d)) {
+    if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) empty = false;
+  }
+  closedir(d);
+  return empty;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -70,6 +93,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   // our own below the current one (libFuzzer's -jobs logs land there too).
   char dir[] = "fuzz-work-XXXXXX";
   if (mkdtemp(dir) == nullptr || chdir(dir) != 0) std::abort();
+  // Growth's copies go to a directory of our own.
+  if (mkdir(kTempDir, 0755) != 0 || setenv("TEMP", kTempDir, 1) != 0) std::abort();
+  unsetenv("TMP");
   // dump_node prints; keep libFuzzer's output readable.
   if (std::freopen("/dev/null", "w", stdout) == nullptr) std::abort();
   baseline_fd = lowest_free_fd();
@@ -85,9 +111,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (KeyedFile* kf = open_keyed_file(kName, signature, mode)) {
       scan(*kf, size);
       look_up(*kf, data, size);
+      if (mode == OPEN_UPDATE) grow(*kf, size);
       if (close_keyed_file(kf) != 1) KeyedFileCloser{}(kf);
     }
   }
+  if (!temp_dir_empty()) finding("a temporary copy was left behind");
 
   // The same bytes as a proj_file: signature 18 put in, the rest as it is.
   std::string bytes(reinterpret_cast<const char*>(data), size);
