@@ -8,5 +8,8 @@
 #include "keyfile/keyed_file.h"
 #include "keyfile/keys.h"
 #include "keyfile/node_io.h"
+#include "keyfile/node_alloc.h"
 #include "keyfile/read.h"
+#include "keyfile/record_ops.h"
 #include "keyfile/search.h"
+#include "keyfile/tree_update.h"

@@ -1,5 +1,6 @@
 // libFuzzer target: arbitrary bytes opened and scanned as a keyed file (both
-// open modes; opened for update, the file is also grown) and as a proj_file.
+// open modes; opened for update, the file is also grown, and keys are
+// inserted and deleted) and as a proj_file.
 // Every outcome must be a result code: no crash, no read outside a buffer, no
 // endless walk, no descriptor left open, no temporary copy left behind.
 #include <dirent.h>
@@ -75,6 +76,46 @@ void grow(KeyedFile& kf, size_t size) {
   scan(kf, size + 64 * 122);
 }
 
+// The file's bytes from the offset on, read past the handle.
+std::string bytes_from(int64_t offset) {
+  std::string out;
+  const int fd = ::open(kName, O_RDONLY);
+  if (fd < 0) return out;
+  if (offset >= 0 && ::lseek(fd, offset, SEEK_SET) == offset) {
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;) out.append(buffer, static_cast<size_t>(n));
+  }
+  ::close(fd);
+  return out;
+}
+
+// Inserts records keyed by bytes of the input, then deletes some of those
+// keys. No insert may write over a record that was there: the record area
+// (wherever growth has moved it) must still start with the old one.
+void change(KeyedFile& kf, const uint8_t* data, size_t size) {
+  if (kf.key_offset < 0 || kf.key_offset > 2048 || kf.growth > 64) return;
+  const std::string records_before = bytes_from(kf.node_area_end);
+  std::string record(static_cast<size_t>(kf.key_offset) + 64, 'r');
+  for (size_t i = 0; i < 6; ++i) {
+    for (size_t j = 0; j < 52; ++j) {
+      record[static_cast<size_t>(kf.key_offset) + j] =
+          size > 0 ? static_cast<char>(data[(i * 53 + j * 7) % size] ^ i) : static_cast<char>('A' + i);
+    }
+    insert_keyed_record(kf, record.data(), static_cast<int32_t>(record.size() - i));
+  }
+  if (kf.descriptor >= 0 && bytes_from(kf.node_area_end).compare(0, records_before.size(), records_before) != 0) {
+    finding("a change wrote over the record area");
+  }
+  for (size_t i = 0; i < 6; i += 2) {
+    for (size_t j = 0; j < 52; ++j) {
+      record[static_cast<size_t>(kf.key_offset) + j] =
+          size > 0 ? static_cast<char>(data[(i * 53 + j * 7) % size] ^ i) : static_cast<char>('A' + i);
+    }
+    delete_keyed_record(kf, record.data() + kf.key_offset);
+  }
+  scan(kf, size + 64 * 122 + 64);
+}
+
 bool temp_dir_empty() {
   DIR* d = opendir(kTempDir);
   if (d == nullptr) return false;
@@ -111,7 +152,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (KeyedFile* kf = open_keyed_file(kName, signature, mode)) {
       scan(*kf, size);
       look_up(*kf, data, size);
-      if (mode == OPEN_UPDATE) grow(*kf, size);
+      if (mode == OPEN_UPDATE) {
+        grow(*kf, size);
+        change(*kf, data, size);
+      }
       if (close_keyed_file(kf) != 1) KeyedFileCloser{}(kf);
     }
   }

@@ -23,7 +23,7 @@ class Checker {
   TreeReport run() {
     if (b_.size() < static_cast<std::size_t>(kHeaderSize)) {
       problem("file shorter than a header");
-      return r_;
+      return finish();
     }
     for (int i = 0; i < 11; ++i) r_.header.push_back(word_at(b_, 4 * i));
     type_ = r_.header[1];
@@ -41,7 +41,7 @@ class Checker {
     if (count > capacity) problem("record count above capacity");
     if (next_ < kHeaderSize || next_ > area_end_ || (next_ - kHeaderSize) % kNodeSize != 0) {
       problem("next never-used node " + std::to_string(next_));
-      return r_;
+      return finish();
     }
     if (static_cast<int64_t>(b_.size()) < area_end_) problem("file ends inside the node area");
     if (!problems_.empty()) return finish();
@@ -196,6 +196,26 @@ std::string checker_record_key(const std::vector<int32_t>& header, const std::st
 }
 
 TreeReport check_tree(const std::string& bytes) { return Checker(bytes).run(); }
+
+int32_t file_word(const std::string& bytes, int64_t offset) { return word_at(bytes, offset); }
+
+NodeBytes node_bytes_at(const std::string& b, int32_t at) {
+  NodeBytes n;
+  const int32_t type = word_at(b, 4), key_length = word_at(b, 12);
+  n.count = word_at(b, at);
+  for (int i = 0; i < n.count && i < 4; ++i) {
+    const std::string slot = b.substr(static_cast<std::size_t>(at + 40 + kSlotSize * i), kSlotSize);
+    if (type == kKeyString) {
+      const std::string s = slot.substr(0, static_cast<std::size_t>(key_length));
+      n.keys.push_back(s.substr(0, s.find('\0')));
+    } else {
+      n.keys.push_back(slot.substr(0, 4));
+    }
+    n.records.push_back(word_at(b, at + 4 + 4 * i));
+  }
+  for (int i = 0; i <= n.count && i < 5; ++i) n.children.push_back(word_at(b, at + 20 + 4 * i));
+  return n;
+}
 
 TreeReport check_tree_file(const std::string& path) { return check_tree(read_bytes(path)); }
 

@@ -30,6 +30,18 @@ struct TreeReport {
 };
 
 TreeReport check_tree(const std::string& bytes);
+
+// One node slot as the bytes hold it: its count, keys (as the checker
+// compares them), record offsets and the children up to count.
+struct NodeBytes {
+  int32_t count = 0;
+  std::vector<std::string> keys;
+  std::vector<int32_t> records;
+  std::vector<int32_t> children;
+};
+NodeBytes node_bytes_at(const std::string& bytes, int32_t offset);
+// Word i of the file (offset 4 * i).
+int32_t file_word(const std::string& bytes, int64_t offset);
 TreeReport check_tree_file(const std::string& path);
 
 // The key of a record as the checker compares it.
