@@ -151,7 +151,9 @@ int close_keyed_file(KeyedFile* kf) {
     kf_last_error = KF_ERR_OTHER;
     return KF_ERR_OTHER;
   }
-  if (kf->writable) {
+  // A handle that a failed growth left without a descriptor has nothing to
+  // write: it is only released.
+  if (kf->writable && kf->descriptor >= 0) {
     // Words 4 to 32; the signature is not rewritten.
     const HeaderImage header = header_image(*kf, 0);
     seek_fd(kf->descriptor, HDR_KEY_TYPE, OS_SEEK_START);

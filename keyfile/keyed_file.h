@@ -18,6 +18,7 @@ KeyedFile* open_keyed_file(std::string_view path, int32_t signature, int32_t mod
 
 // 1 after the file was closed and the handle released; KF_ERR_OTHER when the
 // header of a writable file could not be written (the handle stays open).
+// A handle left unusable by a failed growth is released without a write.
 int close_keyed_file(KeyedFile* kf);
 
 // For scoped use: closes the handle, and when a writable handle cannot write

@@ -1,10 +1,15 @@
 // The keyed-record (B-tree) file library: one include for its users.
 #pragma once
 #include "keyfile/errors.h"
+#include "keyfile/file_utils.h"
 #include "keyfile/format.h"
+#include "keyfile/growth.h"
 #include "keyfile/handle.h"
 #include "keyfile/keyed_file.h"
 #include "keyfile/keys.h"
 #include "keyfile/node_io.h"
+#include "keyfile/node_alloc.h"
 #include "keyfile/read.h"
+#include "keyfile/record_ops.h"
 #include "keyfile/search.h"
+#include "keyfile/tree_update.h"

@@ -1,6 +1,9 @@
 #include "keyfile/os_layer.h"
 
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "keyfile/names.h"
 
@@ -9,6 +12,7 @@
 #include <io.h>
 #include <process.h>
 #include <sys/stat.h>
+#include <windows.h>
 #else
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -19,9 +23,11 @@ namespace keyfile {
 namespace {
 
 #ifdef _WIN32
+std::string system_path(std::string_view path) { return std::string(path); }
 int os_open(const char* path, int flags, int mode) {
   int f = _O_BINARY | ((flags & OS_READ_WRITE) ? _O_RDWR : _O_RDONLY);
   if (flags & OS_CREATE) f |= _O_CREAT;
+  if ((flags & OS_CREATE) && (flags & OS_EXCLUSIVE)) f |= _O_EXCL;
   const int pmode = _S_IREAD | ((mode & 0200) ? _S_IWRITE : 0);
   return _open(path, f, pmode);
 }
@@ -31,10 +37,19 @@ int os_write(int fd, const void* b, int n) { return _write(fd, b, static_cast<un
 int64_t os_seek(int fd, int64_t off, int whence) { return _lseeki64(fd, off, whence); }
 int os_access(const char* path, int mode) { return _access(path, mode); }
 long os_pid() { return _getpid(); }
+int os_remove(const char* path) { return _unlink(path); }
 #else
+std::string system_path(std::string_view path) {
+  std::string p(path);
+  for (char& c : p) {
+    if (c == '\\') c = '/';
+  }
+  return p;
+}
 int os_open(const char* path, int flags, int mode) {
   int f = (flags & OS_READ_WRITE) ? O_RDWR : O_RDONLY;
   if (flags & OS_CREATE) f |= O_CREAT;
+  if ((flags & OS_CREATE) && (flags & OS_EXCLUSIVE)) f |= O_EXCL;
   return ::open(path, f, static_cast<mode_t>(mode));
 }
 int os_close(int fd) { return ::close(fd); }
@@ -47,6 +62,42 @@ int os_write(int fd, const void* b, int n) {
 int64_t os_seek(int fd, int64_t off, int whence) { return ::lseek(fd, off, whence); }
 int os_access(const char* path, int mode) { return ::access(path, mode); }
 long os_pid() { return static_cast<long>(::getpid()); }
+int os_remove(const char* path) { return ::unlink(path); }
+
+// The bytes of one file into another (created or emptied): 0 or errno.
+unsigned long copy_contents(const char* source, const char* target) {
+  const int in = ::open(source, O_RDONLY);
+  if (in < 0) return static_cast<unsigned long>(errno);
+  const int out = ::open(target, O_WRONLY | O_CREAT | O_TRUNC, 0664);
+  if (out < 0) {
+    const int e = errno;
+    ::close(in);
+    return static_cast<unsigned long>(e);
+  }
+  unsigned long result = 0;
+  char buffer[8192];
+  for (;;) {
+    const ssize_t n = ::read(in, buffer, sizeof buffer);
+    if (n == 0) break;
+    if (n < 0) {
+      result = static_cast<unsigned long>(errno);
+      break;
+    }
+    ssize_t done = 0;
+    while (done < n) {
+      const ssize_t w = ::write(out, buffer + done, static_cast<size_t>(n - done));
+      if (w <= 0) {
+        result = w < 0 ? static_cast<unsigned long>(errno) : static_cast<unsigned long>(EIO);
+        break;
+      }
+      done += w;
+    }
+    if (result != 0) break;
+  }
+  ::close(in);
+  if (::close(out) != 0 && result == 0) result = static_cast<unsigned long>(errno);
+  return result;
+}
 #endif
 
 // Read once per process: later changes to the environment do not count.
@@ -57,9 +108,12 @@ bool no_truncate() {
 
 }  // namespace
 
+std::string short_name(std::string_view path) {
+  return no_truncate() ? std::string(path) : shorten_last_component(path);
+}
+
 int open_short_name(std::string_view path, int flags, int mode) {
-  const std::string name = no_truncate() ? std::string(path) : shorten_last_component(path);
-  return os_open(name.c_str(), flags, mode);
+  return os_open(system_path(short_name(path)).c_str(), flags, mode);
 }
 
 int close_fd(int fd) { return os_close(fd); }
@@ -81,8 +135,7 @@ int64_t seek_fd(int fd, int64_t offset, SeekOrigin origin) {
 }
 
 int check_access(std::string_view path, int mode) {
-  const std::string name(path);
-  return os_access(name.c_str(), mode) == 0 ? 0 : -1;
+  return os_access(system_path(path).c_str(), mode) == 0 ? 0 : -1;
 }
 
 // The run-time's own scheme: the process number in the six X's, then a letter
@@ -108,6 +161,54 @@ std::optional<std::string> make_temp_name(std::string_view templ) {
 
 void print_message(std::string_view) {}
 
-void remove_file(std::string_view) {}
+void remove_file(std::string_view path) { os_remove(system_path(path).c_str()); }
+
+#ifdef _WIN32
+unsigned long os_copy_file(const std::string& source, const std::string& target) {
+  return CopyFileA(source.c_str(), target.c_str(), FALSE) ? 0 : GetLastError();
+}
+
+unsigned long os_move_file(const std::string& source, const std::string& target) {
+  const DWORD flags = MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED;
+  return MoveFileExA(source.c_str(), target.c_str(), flags) ? 0 : GetLastError();
+}
+
+std::string os_error_text(unsigned long code) {
+  // Inserts are not filled: a text with "%1" in it is shown as it stands.
+  char* text = nullptr;
+  const DWORD n = FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+                                     FORMAT_MESSAGE_IGNORE_INSERTS,
+                                 nullptr, code, 0x400, reinterpret_cast<char*>(&text), 0, nullptr);
+  std::string result = n > 0 && text != nullptr ? std::string(text, n) : "Unknown error.";
+  if (text != nullptr) LocalFree(text);
+  return result;
+}
+
+void show_error_box(const std::string& text) { MessageBoxA(nullptr, text.c_str(), nullptr, MB_OK); }
+#else
+unsigned long os_copy_file(const std::string& source, const std::string& target) {
+  return copy_contents(system_path(source).c_str(), system_path(target).c_str());
+}
+
+unsigned long os_move_file(const std::string& source, const std::string& target) {
+  const std::string from = system_path(source);
+  const std::string to = system_path(target);
+  if (std::rename(from.c_str(), to.c_str()) == 0) return 0;
+  if (errno != EXDEV) return static_cast<unsigned long>(errno);
+  const unsigned long r = copy_contents(from.c_str(), to.c_str());
+  if (r == 0) ::unlink(from.c_str());
+  return r;
+}
+
+std::string os_error_text(unsigned long code) {
+  const char* text = std::strerror(static_cast<int>(code));
+  return text != nullptr && *text != '\0' ? std::string(text) : "Unknown error.";
+}
+
+void show_error_box(const std::string& text) {
+  std::fprintf(stderr, "%s\n", text.c_str());
+  std::fflush(stderr);
+}
+#endif
 
 }  // namespace keyfile

@@ -47,6 +47,18 @@ int create_project_file(std::string_view path);
 // the file cannot be read. Only the name's first 20 characters count.
 int find_project(std::string_view path, std::string_view name, ProjectRecord& record);
 
+// Changes to proj_file; each opens it for update and always closes it. 1 when
+// done, 0 otherwise with the cause in kf_last_error. The record's name is
+// taken up to its first NUL within 20 bytes, blank-padded to 20 and ended
+// with a NUL at byte 20; the other bytes are written as they are.
+// add_project refuses a name that a listing could never show (empty, all
+// blanks, or whose first byte that is not a blank is below 0x20) with
+// KF_ERR_OTHER, writing nothing; a name already present gives
+// KF_ERR_DUPLICATE.
+int add_project(std::string_view path, const ProjectRecord& record);
+int delete_project(std::string_view path, std::string_view name);
+int update_project(std::string_view path, const ProjectRecord& record);
+
 // The name as a key: its first 20 characters, blank-padded to 20.
 std::array<char, PROJ_NAME_LEN> project_name_key(std::string_view name);
 

@@ -1,7 +1,10 @@
 // libFuzzer target: arbitrary bytes opened and scanned as a keyed file (both
-// open modes) and as a proj_file. Every outcome must be a result code: no
-// crash, no read outside a buffer, no endless walk, no descriptor left open.
+// open modes; opened for update, the file is also grown, and keys are
+// inserted and deleted) and as a proj_file. Every outcome must be a result
+// code: no crash, no read outside a buffer, no endless walk, no descriptor left
+// open, no temporary copy left behind.
 #include <dirent.h>
+#include <sys/stat.h>
 #include <fcntl.h>
 #include <limits.h>
 #include <unistd.h>
@@ -21,6 +24,7 @@ using namespace keyfile;
 
 constexpr char kName[] = "fz";
 std::string input_path;  // kName's absolute path, as /proc shows an open descriptor's file
+constexpr char kTempDir[] = "tmp";
 
 [[noreturn]] void finding(const char* what) {
   std::fprintf(stderr, "keyfile_fuzz: %s\n", what);
@@ -78,6 +82,65 @@ void look_up(KeyedFile& kf, const uint8_t* data, size_t size) {
   if (kf.root_offset != NO_OFFSET) dump_node(kf.root_offset, 0, kf);
 }
 
+// Growth of what opened for update, when its growth figure keeps the copy
+// small; afterwards the handle must still scan (or be unusable, refusing).
+void grow(KeyedFile& kf, size_t size) {
+  if (kf.growth > 64) return;
+  grow_keyed_file(kf);
+  scan(kf, size + 64 * 122);
+}
+
+// The file's bytes from the offset on, read past the handle.
+std::string bytes_from(int64_t offset) {
+  std::string out;
+  const int fd = ::open(kName, O_RDONLY);
+  if (fd < 0) return out;
+  if (offset >= 0 && ::lseek(fd, offset, SEEK_SET) == offset) {
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;) out.append(buffer, static_cast<size_t>(n));
+  }
+  ::close(fd);
+  return out;
+}
+
+// Inserts records keyed by bytes of the input, then deletes some of those
+// keys. No insert may write over a record that was there: the record area
+// (wherever growth has moved it) must still start with the old one.
+void change(KeyedFile& kf, const uint8_t* data, size_t size) {
+  if (kf.key_offset < 0 || kf.key_offset > 2048 || kf.growth > 64) return;
+  const std::string records_before = bytes_from(kf.node_area_end);
+  std::string record(static_cast<size_t>(kf.key_offset) + 64, 'r');
+  for (size_t i = 0; i < 6; ++i) {
+    for (size_t j = 0; j < 52; ++j) {
+      record[static_cast<size_t>(kf.key_offset) + j] =
+          size > 0 ? static_cast<char>(data[(i * 53 + j * 7) % size] ^ i) : static_cast<char>('A' + i);
+    }
+    insert_keyed_record(kf, record.data(), static_cast<int32_t>(record.size() - i));
+  }
+  if (kf.descriptor >= 0 && bytes_from(kf.node_area_end).compare(0, records_before.size(), records_before) != 0) {
+    finding("a change wrote over the record area");
+  }
+  for (size_t i = 0; i < 6; i += 2) {
+    for (size_t j = 0; j < 52; ++j) {
+      record[static_cast<size_t>(kf.key_offset) + j] =
+          size > 0 ? static_cast<char>(data[(i * 53 + j * 7) % size] ^ i) : static_cast<char>('A' + i);
+    }
+    delete_keyed_record(kf, record.data() + kf.key_offset);
+  }
+  scan(kf, size + 64 * 122 + 64);
+}
+
+bool temp_dir_empty() {
+  DIR* d = opendir(kTempDir);
+  if (d == nullptr) return false;
+  bool empty = true;
+  while (dirent* e = readdir(d)) {
+    if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) empty = false;
+  }
+  closedir(d);
+  return empty;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -85,6 +148,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   // our own below the current one (libFuzzer's -jobs logs land there too).
   char dir[] = "fuzz-work-XXXXXX";
   if (mkdtemp(dir) == nullptr || chdir(dir) != 0) std::abort();
+  // Growth's copies go to a directory of our own.
+  if (mkdir(kTempDir, 0755) != 0 || setenv("TEMP", kTempDir, 1) != 0) std::abort();
+  unsetenv("TMP");
   // dump_node prints; keep libFuzzer's output readable.
   if (std::freopen("/dev/null", "w", stdout) == nullptr) std::abort();
   char cwd[PATH_MAX];
@@ -102,9 +168,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (KeyedFile* kf = open_keyed_file(kName, signature, mode)) {
       scan(*kf, size);
       look_up(*kf, data, size);
+      if (mode == OPEN_UPDATE) {
+        grow(*kf, size);
+        change(*kf, data, size);
+      }
       if (close_keyed_file(kf) != 1) KeyedFileCloser{}(kf);
     }
   }
+  if (!temp_dir_empty()) finding("a temporary copy was left behind");
 
   // The same bytes as a proj_file: signature 18 put in, the rest as it is.
   std::string bytes(reinterpret_cast<const char*>(data), size);

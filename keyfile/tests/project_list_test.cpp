@@ -173,11 +173,10 @@ TEST_F(ProjectListTest, CreateProjectFile) {
 TEST_F(ProjectListTest, PathInADirectory) {
   EXPECT_EQ(project_file_path("c:\\qarn\\projects"), "c:\\qarn\\projects\\proj_file");
   EXPECT_EQ(project_file_path("c:\\qarn\\projects\\"), "c:\\qarn\\projects\\proj_file");
-  // Listed through such a path (on the host a backslash is a plain character
-  // of the name, so the same text names one file there too).
+  // Listed through such a path (on the host too a backslash separates).
   fs::create_directory("lists");
   const std::string path = project_file_path("lists");
-  project_file({"north", "south"}).write(path);
+  project_file({"north", "south"}).write("lists/proj_file");
   ProjectNameArray list;
   int count = 0;
   ASSERT_EQ(list_project_names(path, count, list), 1);

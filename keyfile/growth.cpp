@@ -1,0 +1,199 @@
+#include "keyfile/growth.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "keyfile/errors.h"
+#include "keyfile/file_io.h"
+#include "keyfile/file_utils.h"
+#include "keyfile/node_io.h"
+#include "keyfile/os_layer.h"
+
+namespace keyfile {
+namespace {
+
+constexpr int32_t kPiece = 1024;
+
+struct ShiftWalk {
+  KeyedFile& kf;
+  int32_t distance;
+  std::vector<bool> seen;  // one flag per slot below the next never-used node
+};
+
+int refuse_node(KeyedFile& kf) {
+  kf.error = KF_ERR_READ;
+  return KF_ERR_OTHER;
+}
+
+int32_t shifted(int32_t offset, int32_t distance) {
+  // Wraps like the file's 32-bit words, whatever a damaged node holds.
+  return static_cast<int32_t>(static_cast<uint32_t>(offset) + static_cast<uint32_t>(distance));
+}
+
+int shift_node(ShiftWalk& w, int32_t offset, int depth) {
+  KeyedFile& kf = w.kf;
+  if (depth >= MAX_TREE_DEPTH || offset < NODE_AREA_START || offset >= kf.next_unused_node ||
+      (offset - NODE_AREA_START) % NODE_SIZE != 0) {
+    return refuse_node(kf);
+  }
+  const auto slot = static_cast<std::size_t>((offset - NODE_AREA_START) / NODE_SIZE);
+  if (slot >= w.seen.size() || w.seen[slot]) return refuse_node(kf);
+  w.seen[slot] = true;
+  BtreeNode node;
+  if (read_node(offset, node, kf) != 1) return KF_ERR_OTHER;
+  const bool leaf = node.is_leaf();
+  if (!leaf) {
+    for (int i = 0; i <= node.key_count; ++i) {
+      if (shift_node(w, node.child_offsets[i], depth + 1) == KF_ERR_OTHER) return KF_ERR_OTHER;
+    }
+  }
+  for (int i = 0; i < node.key_count; ++i) {
+    node.record_offsets[i] = shifted(node.record_offsets[i], w.distance);
+  }
+  if (write_node(offset, node, kf) != 1) return KF_ERR_OTHER;
+  return leaf ? 2 : 1;
+}
+
+// Bytes [from, from + count) of one file to [to, to + count) of another, in
+// pieces of 1,024 bytes through one buffer.
+bool copy_range(int in, int64_t from, int out, int64_t to, int64_t count) {
+  unsigned char buffer[kPiece];
+  for (int64_t done = 0; done < count;) {
+    const int n = static_cast<int>(count - done < kPiece ? count - done : kPiece);
+    if (!seek_exact(in, from + done) || read_up_to(in, buffer, n) != n) return false;
+    if (!seek_exact(out, to + done) || !write_all(out, buffer, n)) return false;
+    done += n;
+  }
+  return true;
+}
+
+// The part of a path after its last separator.
+std::string base_name(const std::string& path) {
+  const auto sep = path.find_last_of("\\/");
+  return sep == std::string::npos ? path : path.substr(sep + 1);
+}
+
+// Creates the temporary copy as a new file: the process's "t_" name first,
+// then the file's own base name with ".tmp". The name as created, or nothing.
+std::optional<std::string> create_temp_copy(const KeyedFile& kf, int& fd) {
+  const std::string dir = get_temp_dir();
+  std::vector<std::string> names;
+  const std::string templ = dir + "t_XXXXXX";
+  if (templ.size() < TEMP_NAME_SIZE) {
+    if (auto name = make_temp_name(templ)) names.push_back(*name);
+  }
+  const std::string second = dir + base_name(kf.file_name) + ".tmp";
+  if (second.size() < TEMP_NAME_SIZE) names.push_back(second);
+  for (const std::string& name : names) {
+    fd = open_short_name(name, OS_READ_WRITE | OS_CREATE | OS_EXCLUSIVE, OS_MODE_RW);
+    if (fd >= 0) return short_name(name);
+  }
+  return std::nullopt;
+}
+
+// Header words 4 to 40 as the grown file holds them.
+bool write_header_words(int fd, const KeyedFile& kf) {
+  KeyedFileHeader h;
+  h.key_type = kf.key_type;
+  h.key_offset = kf.key_offset;
+  h.key_length = kf.key_length;
+  h.record_count = kf.record_count;
+  h.capacity = kf.capacity;
+  h.growth = kf.growth;
+  h.next_unused_node = kf.next_unused_node;
+  h.node_area_end = kf.node_area_end;
+  h.root_offset = kf.root_offset;
+  h.free_list_head = kf.free_list_head;
+  const HeaderImage image = encode_header(h);
+  return seek_exact(fd, HDR_KEY_TYPE) &&
+         write_all(fd, image.data() + HDR_KEY_TYPE, HEADER_SIZE - HDR_KEY_TYPE);
+}
+
+// Fills the copy: header and node slots, record offsets moved in the copy's
+// nodes, new header words, the record area behind the new node area. The
+// handle `copy` is the keyed file's with the copy's descriptor and the new
+// figures; its cached root ends with the moved offsets.
+bool fill_copy(const KeyedFile& kf, KeyedFile& copy, int64_t old_end, int32_t distance) {
+  const int in = kf.descriptor;
+  const int out = copy.descriptor;
+  if (!copy_range(in, 0, out, 0, kf.next_unused_node)) return false;
+  if (kf.root_offset != NO_OFFSET) {
+    if (shift_record_offsets(kf.root_offset, copy, distance) == KF_ERR_OTHER) return false;
+  }
+  if (!write_header_words(out, copy)) return false;
+  if (!copy_range(in, kf.node_area_end, out, copy.node_area_end, old_end - kf.node_area_end)) {
+    return false;
+  }
+  // Without records the copy must still reach the end of its node area, as
+  // create reserves it, so that appends land behind it.
+  if (seek_fd(out, 0, OS_SEEK_END) < copy.node_area_end) {
+    const auto last = static_cast<unsigned char>(copy.node_area_end - 1);
+    if (!seek_exact(out, copy.node_area_end - 1) || !write_all(out, &last, 1)) return false;
+  }
+  return true;
+}
+
+int fail(KeyedFile& kf) {
+  kf.error = KF_ERR_OTHER;
+  return KF_ERR_OTHER;
+}
+
+}  // namespace
+
+int shift_record_offsets(int32_t node_offset, KeyedFile& kf, int32_t distance) {
+  const int64_t slots = kf.next_unused_node > NODE_AREA_START
+                            ? (static_cast<int64_t>(kf.next_unused_node) - NODE_AREA_START) / NODE_SIZE
+                            : 0;
+  ShiftWalk walk{kf, distance, std::vector<bool>(static_cast<std::size_t>(slots), false)};
+  return shift_node(walk, node_offset, 0);
+}
+
+int grow_keyed_file(KeyedFile& kf) {
+  if (!kf.writable || kf.descriptor < 0) return fail(kf);
+  const int64_t old_end = seek_fd(kf.descriptor, 0, OS_SEEK_END);
+  // Growth only ever adds room; figures that a sound file cannot hold refuse it.
+  if (kf.growth <= 0 || kf.capacity < 0 || old_end < 0) return fail(kf);
+  const int64_t new_capacity = static_cast<int64_t>(kf.capacity) + kf.growth;
+  const int64_t distance = (new_capacity / 2 - kf.capacity / 2) * NODE_SIZE;
+  if (new_capacity > INT32_MAX || kf.next_unused_node < NODE_AREA_START ||
+      kf.next_unused_node > kf.node_area_end || kf.node_area_end > old_end ||
+      old_end + distance > INT32_MAX) {
+    return fail(kf);
+  }
+
+  int temp_fd = -1;
+  const std::optional<std::string> temp_name = create_temp_copy(kf, temp_fd);
+  if (!temp_name) return fail(kf);
+
+  KeyedFile copy = kf;
+  copy.descriptor = temp_fd;
+  copy.capacity = static_cast<int32_t>(new_capacity);
+  copy.node_area_end = static_cast<int32_t>(kf.node_area_end + distance);
+  const bool filled = fill_copy(kf, copy, old_end, static_cast<int32_t>(distance));
+  const int64_t new_end = filled ? seek_fd(temp_fd, 0, OS_SEEK_END) : -1;
+  if (close_fd(temp_fd) != 0 || !filled || new_end < 0) {
+    remove_file(*temp_name);
+    return fail(kf);
+  }
+
+  // The copy is whole. The keyed file is closed for the replace (a file held
+  // open cannot be overwritten everywhere); from here the handle holds no
+  // descriptor until the reopen gives it one.
+  close_fd(kf.descriptor);
+  kf.descriptor = -1;
+  const std::string target = short_name(kf.file_name);
+  if (move_file_as_is(temp_name->c_str(), target.c_str()) != 0) return fail(kf);
+  if (check_access(*temp_name, 0) == 0) remove_file(*temp_name);
+  const int fd = open_short_name(kf.file_name, OS_READ_WRITE, OS_MODE_RW);
+  if (fd < 0) return fail(kf);
+
+  kf.descriptor = fd;
+  kf.capacity = copy.capacity;
+  kf.node_area_end = copy.node_area_end;
+  kf.append_position = static_cast<int32_t>(new_end);
+  kf.cached_root = copy.cached_root;
+  return 1;
+}
+
+}  // namespace keyfile

@@ -1,0 +1,29 @@
+// Handing out and taking back node slots: the free list (a stack threaded
+// through child 0 of each free node, the most recently freed first), then the
+// never-used part of the node area.
+#pragma once
+#include <cstdint>
+
+#include "keyfile/handle.h"
+
+namespace keyfile {
+
+// The offset of a slot for a new node, or KF_ERR_OTHER with nothing written.
+// A slot outside the node area or off the 244-byte grid, a header whose end
+// of node area does not match its capacity, and a free list that leaves the
+// area or runs in a cycle are refused.
+int32_t alloc_node(KeyedFile& kf);
+
+// Puts the node on the free list: the node is written first (its child 0
+// then links the old head), then the root pair. 1, or KF_ERR_OTHER.
+int free_node(int32_t node_offset, KeyedFile& kf);
+
+// 1 with the number of slots that alloc_node can still hand out; KF_ERR_OTHER
+// when the free list or the header is damaged as alloc_node refuses it.
+int count_free_slots(KeyedFile& kf, int32_t& count);
+
+// True when the offset is a slot of the node area in use (below the next
+// never-used node, on the grid).
+bool slot_in_use(const KeyedFile& kf, int32_t offset);
+
+}  // namespace keyfile
