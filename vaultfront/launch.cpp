@@ -3,7 +3,6 @@
 #include <windows.h>
 
 #include <cstdio>
-#include <cstring>
 
 #include "common/batch_files.h"
 #include "common/batch_value.h"

@@ -30,7 +30,9 @@ class GraFrontDialog : public GraFrontTest {
   HWND start_with_project(std::unique_ptr<testkit::Process>& p) {
     write_gpr("good.gpr", good_lines());
     HWND dlg = start_dialog(p);
-    if (dlg) EXPECT_EQ(listed(dlg), (std::vector<std::string>{kDefaultEntry, "good.gpr"}));
+    if (dlg) {
+      EXPECT_EQ(listed(dlg), (std::vector<std::string>{kDefaultEntry, "good.gpr"}));
+    }
     return dlg;
   }
 

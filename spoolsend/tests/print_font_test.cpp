@@ -133,7 +133,9 @@ TEST_P(SpoolsendChoosePrintFontPick, MakesTheFontOfTheDialogsChoice) {
   EXPECT_EQ(expected.lfHeight, MulDiv(-GetDeviceCaps(dc_, LOGPIXELSY), pick.points, 72))
       << "font type " << choice.nFontType;
   EXPECT_EQ(choice.iPointSize, pick.points * 10);
-  if (pick.screen_font) EXPECT_FALSE(choice.nFontType & PRINTER_FONTTYPE) << choice.nFontType;
+  if (pick.screen_font) {
+    EXPECT_FALSE(choice.nFontType & PRINTER_FONTTYPE) << choice.nFontType;
+  }
 
   HFONT font;
   {

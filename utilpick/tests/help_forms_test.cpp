@@ -103,7 +103,9 @@ TEST_P(HelpForms, ShowsItsPageOverItsDialogAndGoesBackToItUntouched) {
   GetWindowRect(help, &window);
   EXPECT_EQ(capture.pixels[static_cast<size_t>((spot.y - window.top) * capture.width + (spot.x - window.left))],
             RGB(255, 255, 255));
-  if (std::string(c.form) == "ldfpphelp") EXPECT_FALSE(testkit::save_screenshot(help, "utilpick-help-ldfpp").empty());
+  if (std::string(c.form) == "ldfpphelp") {
+    EXPECT_FALSE(testkit::save_screenshot(help, "utilpick-help-ldfpp").empty());
+  }
 
   // Modal over its dialog: neither the dialog nor the main form takes input.
   EXPECT_FALSE(ui::is_enabled(dialog));
