@@ -66,7 +66,22 @@ TEST(Perl4Style, ConstructsThePerl5CoreRefuses) {
       {"the call is a term", "sub two { 2 }\nprint 3 * do two() + 1, \"\\n\";\n", "7\n"},
       {"in the current package, across lines",
        "package P;\nsub who { \"P @_\" }\nprint do who(1,\n  do who(2)), \"\\n\";\n", "P 1 P 2\n"},
+      {"a package-qualified name, both separators",
+       "package P;\nsub g { \"g@_\" }\npackage main;\nprint do P::g(1), do P'g(2), \"\\n\";\n", "g1g2\n"},
+      {"in conditions and statement modifiers",
+       "sub f { $_[0] }\nif (do f(1)) { print 'a' } unless (do f(0)) { print 'b' }\n"
+       "print 'c' if do f(1);\n$i = 0; $i++ while do f($i < 3); print $i;\n"
+       "print do f(0) || 'd', do f(1) ? 'e' : 'x', \"\\n\";\n",
+       "abc3de\n"},
+      {"the list and scalar context of the call",
+       "sub f { wantarray ? 'list' : 'scalar' }\n$s = do f(); @l = do f(); print \"$s @l\\n\";\n",
+       "scalar list\n"},
       {"do BLOCK", "$x = do { 1; 7 }; print \"$x\\n\";\n", "7\n"},
+      {"do BLOCK while", "$i = 0; do { $i++ } while ($i < 3); print \"$i\\n\";\n", "3\n"},
+      {"pod, a format's picture line and a substitution's replacement",
+       "\n=pod\n\ndo foo(1)\n\n=cut\n\nformat STDOUT =\ndo foo(2) @<\n$x\n.\n"
+       "$x = 3; write;\n$_ = 'x'; s/x/do foo(3)/; print \"$_\\n\";\n",
+       "do foo(2) 3\ndo foo(3)\n"},
       {"do with a file name", "print do 'part.pl', \"\\n\"; $f = 'part.pl'; print do $f, \"\\n\";\n",
        "part\n5\npart\n5\n"},
       {"strings, comments and here-documents",
@@ -75,6 +90,10 @@ TEST(Perl4Style, ConstructsThePerl5CoreRefuses) {
       {"defined(@array)", "print defined(@a) ? 1 : 0; push(@a, 1); print defined(@a) ? 1 : 0;\n"
                           "@a = (); print defined(@a) ? 1 : 0, \"\\n\";\n",
        "010\n"},
+      {"defined @array without parentheses and of a reference",
+       "$r = [1]; print defined @a ? 1 : 0, defined(@$r) ? 1 : 0; push @a, 1; print defined @a ? 1 : 0;\n"
+       "my @m; print defined(@m) ? 1 : 0, \"\\n\";\n",
+       "0110\n"},
       {"defined(%hash)", "print defined(%h) ? 1 : 0; $h{'k'} = 1; print defined %h ? 1 : 0;\n"
                          "undef %h; print defined(%h) ? 1 : 0, \"\\n\";\n",
        "010\n"},
