@@ -10,7 +10,6 @@ packages=(
   googletest libbenchmark-dev libsqlite3-dev libperl-dev
   ghostscript                            # reading the print tests' PostScript back
   fonts-liberation                       # the print tests' screen fonts (wine only recommends them)
-  imagemagick                            # screenshots as PNG
   netbase                                # /etc/protocols and /etc/services for the socket stand-in
 )
 
