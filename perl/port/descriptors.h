@@ -33,6 +33,8 @@ class StandardSwap {
   StandardSwap& operator=(const StandardSwap&) = delete;
 
   bool saved() const { return saved_; }
+  // The duplicate of the standard descriptor as it was; -1 when it was closed.
+  int original() const { return original_; }
   // Makes `fd` the standard descriptor; false when that fails.
   bool replace_with(int fd);
   // Puts the original back and releases the duplicate; false when the

@@ -59,7 +59,12 @@ intptr_t start(const Words& words, const int* descriptors) {
   StandardSwap in(0, true), out(1, true), err(2, true);
   StandardSwap* swaps[] = {&in, &out, &err};
   for (int i = 0; i < 3; ++i) {
-    if (!swaps[i]->replace_with(descriptors[i])) {
+    // A standard descriptor given for another one means it as it was before
+    // the swaps began (1, 0, 2 exchanges input and output), not as an earlier
+    // swap has just made it.
+    int source = descriptors[i];
+    if (source >= 0 && source < 3 && source != i) source = swaps[source]->original();
+    if (!swaps[i]->replace_with(source)) {
       for (StandardSwap* s : swaps) s->restore();
       port_fatal("internal (&Spawn: error swapping %s\n", kStandardNames[i]);
     }

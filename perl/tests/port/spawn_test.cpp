@@ -244,6 +244,22 @@ TEST_F(SpawnSub, FiveArgumentsGiveTheChildItsStandardHandles) {
   EXPECT_EQ(testenv::open_descriptors(), before) << "the standard descriptors were put back";
 }
 
+TEST_F(SpawnSub, ExchangedStandardDescriptorsReachTheChildAsGiven) {
+  std::string written_to_zero;
+  {
+    testenv::CapturedDescriptor zero(0);  // descriptor 0 is a file the child may write
+    testenv::CapturedDescriptor out(1);
+    PortScalar* pid = harness::scalar();
+    auto slots = spawn({harness::scalar("argecho swapped"), pid, harness::number(1),
+                        harness::number(0), harness::number(2)});
+    ASSERT_TRUE(harness::is_true_value(slots[0]));
+    wait_for(interp().numeric_value(pid));
+    EXPECT_EQ(out.text(), "") << "the child's output went to descriptor 1, not to descriptor 0";
+    written_to_zero = zero.text();
+  }
+  EXPECT_EQ(written_to_zero, "line=argecho swapped\narg=swapped\n");
+}
+
 TEST_F(SpawnSub, ADescriptorThatCannotBeSwappedInIsFatal) {
   int before = testenv::open_descriptors();
   const char* texts[] = {"internal (&Spawn: error swapping stdin\n", "internal (&Spawn: error swapping stdout\n",
