@@ -10,6 +10,7 @@
 
 #include "keyfile/tests/support/fixture_writer.h"
 #include "testkit/files.h"
+#include "testkit/help_viewer.h"
 #include "testkit/paths.h"
 #include "testkit/screenshot.h"
 #include "testkit/uidriver.h"
@@ -196,6 +197,27 @@ TEST_F(VaultDialog, AParameterFileThatCannotBeWrittenKeepsTheDialogOpen) {
   ASSERT_TRUE(ends_with_zero(*p));
   expect_nothing_launched();
   EXPECT_EQ(ws_.read_params()[6], "LASTPROJ");
+}
+
+TEST_F(VaultDialog, HelpWithoutTheHelpFileShowsMessage505) {
+  testkit::HelpViewerOff no_viewer;
+  std::unique_ptr<testkit::Process> p;
+  HWND dlg = start_dialog(p);
+  ASSERT_NE(dlg, nullptr);
+  ui::set_item_text(dlg, 100, "KEPT");
+  ASSERT_TRUE(ui::click_item(dlg, 3));
+  auto box = ui::wait_message_box(p->pid(), "Help file problem");
+  ASSERT_TRUE(box);
+  EXPECT_EQ(box->text, "The help file pidref.hlp could not be located.");
+  EXPECT_EQ(box->button_texts(), "OK");
+  EXPECT_STREQ(ui::icon_name(box->icon), "none");
+  ASSERT_TRUE(ui::answer(*box, IDOK));
+
+  ASSERT_TRUE(ui::wait_takes_input(dlg));
+  EXPECT_EQ(ui::item_text(dlg, 100), "KEPT") << "the dialog keeps its contents";
+  ASSERT_TRUE(ui::click_item(dlg, IDCANCEL));
+  ASSERT_TRUE(ends_with_zero(*p));
+  expect_nothing_launched();
 }
 
 TEST_F(VaultDialog, TheCommandLineIsIgnored) {
