@@ -1,18 +1,12 @@
 #include <windows.h>
 #include <commdlg.h>
 
-#include <array>
-#include <string_view>
-
 #include "common/fileopen_ids.h"
-#include "common/filter_list.h"
 #include "common/kept_current_dir.h"
 #include "common/picked_path.h"
 #include "common/pickers.h"
 
 namespace {
-
-constexpr std::size_t PICKER_TITLE_SIZE = 256;
 
 // The picker's dialog description, filled anew on every call.
 OPENFILENAMEA directory_dialog;
@@ -32,7 +26,7 @@ int browse_for_directory(HWND owner, HINSTANCE instance, std::span<char> folder,
                          const char* initial_dir) {
   PickerName name{};
   name[0] = '*';
-  std::array<char, PICKER_TITLE_SIZE> title{};
+  PickerTitle title{};
 
   directory_dialog = OPENFILENAMEA{};
   directory_dialog.lStructSize = sizeof directory_dialog;

@@ -1,24 +1,17 @@
 #include <windows.h>
 #include <commdlg.h>
 
-#include <array>
-#include <cstring>
-
 #include "common/filter_list.h"
 #include "common/kept_current_dir.h"
 #include "common/picked_path.h"
 #include "common/pickers.h"
-
-namespace {
-constexpr std::size_t PICKER_TITLE_SIZE = 256;
-}
 
 int browse_for_file(HWND owner, HINSTANCE, std::span<char> path, const char* initial_dir,
                     const char* pattern) {
   FilterList filter{};
   PickerName name{};
   if (!prepare_file_filter(pattern, filter, name)) return 0;
-  std::array<char, PICKER_TITLE_SIZE> title{};
+  PickerTitle title{};
 
   OPENFILENAMEA dialog{};
   dialog.lStructSize = sizeof dialog;

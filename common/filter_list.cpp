@@ -20,13 +20,6 @@ std::size_t append_position(std::span<const char> list) {
   return std::string_view::npos;
 }
 
-bool copy_text(std::span<char> out, std::string_view text) {
-  if (text.size() >= out.size()) return false;
-  std::memcpy(out.data(), text.data(), text.size());
-  out[text.size()] = '\0';
-  return true;
-}
-
 }  // namespace
 
 int add_filter_pair(std::span<char> list, const char* description, const char* pattern,
@@ -50,7 +43,7 @@ int add_filter_pair(std::span<char> list, const char* description, const char* p
 bool prepare_file_filter(const char* pattern, FilterList& filter, PickerName& file_name) {
   if (!pattern || pattern[0] == '\0') {
     return add_filter_pair(filter, ALL_FILES_DESCRIPTION, ALL_FILES_PATTERN, 1) &&
-           copy_text(file_name, "*");
+           copy_picked("*", file_name);
   }
   if (std::strlen(pattern) > FILTER_PATTERN_MAX) return false;
   std::array<char, FILTER_DESCRIPTION_SIZE> description{};
@@ -58,5 +51,5 @@ bool prepare_file_filter(const char* pattern, FilterList& filter, PickerName& fi
   if (n < 0 || static_cast<std::size_t>(n) >= description.size()) return false;
   return add_filter_pair(filter, description.data(), pattern, 1) &&
          add_filter_pair(filter, ALL_FILES_DESCRIPTION, ALL_FILES_PATTERN, 0) &&
-         copy_text(file_name, pattern);
+         copy_picked(pattern, file_name);
 }

@@ -5,11 +5,11 @@
 #include <cstddef>
 #include <span>
 
-// browse_for_file's buffers: the filter list, its description text and the
-// dialog's file-name buffer.
+#include "common/picked_path.h"
+
+// browse_for_file's buffers: the filter list and its description text.
 inline constexpr std::size_t FILTER_LIST_SIZE = 256;
 inline constexpr std::size_t FILTER_DESCRIPTION_SIZE = 256;
-inline constexpr std::size_t PICKER_NAME_SIZE = 512;
 
 // The longest pattern whose two pairs ("Selected Files (<pattern>)" and the
 // pattern, then "All Files (*.*)" and "*.*") fit the 256-byte list: the pairs
@@ -30,5 +30,4 @@ int add_filter_pair(std::span<char> list, const char* description, const char* p
 // is the pattern. false when the pattern is longer than FILTER_PATTERN_MAX
 // characters: then nothing is to be shown.
 using FilterList = std::array<char, FILTER_LIST_SIZE>;
-using PickerName = std::array<char, PICKER_NAME_SIZE>;
 bool prepare_file_filter(const char* pattern, FilterList& filter, PickerName& file_name);

@@ -1,9 +1,17 @@
 // What the pickers hand back: the directory picker's folder, cut from the
 // dialog's returned name, and the copy into the caller's buffer.
 #pragma once
+#include <array>
+#include <cstddef>
 #include <optional>
 #include <span>
 #include <string_view>
+
+// The dialog's file-name and file-title buffers, the same in both pickers.
+inline constexpr std::size_t PICKER_NAME_SIZE = 512;
+inline constexpr std::size_t PICKER_TITLE_SIZE = 256;
+using PickerName = std::array<char, PICKER_NAME_SIZE>;
+using PickerTitle = std::array<char, PICKER_TITLE_SIZE>;
 
 // The file name that the directory picker's hook types when OK is pressed;
 // the dialog returns "<current folder>\PATH".

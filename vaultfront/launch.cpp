@@ -22,7 +22,8 @@ void show_location_problem(const char* location, const char* text) {
   show_text(vaultfront.boxes, shown, MSG_PATH_CAPTION, BOX_FAILURE);
 }
 
-// Step 5 to 8: the project-list location as node and path for the driver.
+// The project-list location as the driver takes it, node and path; one that
+// cannot be given to it is refused with its box.
 bool take_location() {
   char computer[NODE_NAME_SIZE] = {};
   DWORD size = sizeof computer;

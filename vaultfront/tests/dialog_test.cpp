@@ -10,6 +10,7 @@
 
 #include "keyfile/tests/support/fixture_writer.h"
 #include "testkit/files.h"
+#include "testkit/help_viewer.h"
 #include "testkit/paths.h"
 #include "testkit/screenshot.h"
 #include "testkit/uidriver.h"
@@ -39,10 +40,11 @@ class VaultDialog : public VaultFrontTest {
  protected:
   std::vector<std::string> listed(HWND dlg) const { return ui::combo_items(ui::item(dlg, 100)); }
 
-  // The dialog over a local proj_file of gamma, alpha and beta.
+  // The dialog over a local proj_file of gamma, Beta and alpha: in the file's
+  // key order (bytes) Beta comes first, in the list's order (letters) second.
   HWND start_with_three_projects(std::unique_ptr<testkit::Process>& p) {
     set_location(projects_dir());
-    write_proj_file(projects_dir(), {"gamma", "alpha", "beta"});
+    write_proj_file(projects_dir(), {"gamma", "Beta", "alpha"});
     return start_dialog(p);
   }
 };
@@ -51,7 +53,7 @@ TEST_F(VaultDialog, ListsTheProjectsSortedWithTheLastOneInTheField) {
   std::unique_ptr<testkit::Process> p;
   HWND dlg = start_with_three_projects(p);
   ASSERT_NE(dlg, nullptr);
-  EXPECT_EQ(listed(dlg), (std::vector<std::string>{"alpha", "beta", "gamma"}));
+  EXPECT_EQ(listed(dlg), (std::vector<std::string>{"alpha", "Beta", "gamma"}));
   EXPECT_EQ(ui::item_text(dlg, 100), "LASTPROJ") << "line 7, although it is not in the list";
   EXPECT_EQ(ui::item_text(dlg, IDOK), "&OK");
   EXPECT_EQ(ui::item_text(dlg, IDCANCEL), "&Cancel");
@@ -59,12 +61,12 @@ TEST_F(VaultDialog, ListsTheProjectsSortedWithTheLastOneInTheField) {
   EXPECT_FALSE(testkit::save_screenshot(dlg, "vaultfront-dialog-filled").empty());
 
   ASSERT_TRUE(ui::combo_select(ui::item(dlg, 100), 1));
-  ASSERT_TRUE(testkit::wait_until([&] { return ui::item_text(dlg, 100) == "beta"; }, 3000));
+  ASSERT_TRUE(testkit::wait_until([&] { return ui::item_text(dlg, 100) == "Beta"; }, 3000));
   ASSERT_TRUE(ui::click_item(dlg, IDOK));
   ASSERT_TRUE(wait_driver_done());
   EXPECT_EQ(archstrt_bat(),
-            expected_command(projects_dir() + "\\", testkit::computer_name(), "beta"));
-  EXPECT_EQ(ws_.read_params()[6], "beta") << "OK stores the project in line 7";
+            expected_command(projects_dir() + "\\", testkit::computer_name(), "Beta"));
+  EXPECT_EQ(ws_.read_params()[6], "Beta") << "OK stores the project in line 7";
 }
 
 TEST_F(VaultDialog, ATypedProjectIsPassedAndAnEmptyOneEndsTheCommandWithTheNode) {
@@ -196,6 +198,27 @@ TEST_F(VaultDialog, AParameterFileThatCannotBeWrittenKeepsTheDialogOpen) {
   ASSERT_TRUE(ends_with_zero(*p));
   expect_nothing_launched();
   EXPECT_EQ(ws_.read_params()[6], "LASTPROJ");
+}
+
+TEST_F(VaultDialog, HelpWithoutTheHelpFileShowsMessage505) {
+  testkit::HelpViewerOff no_viewer;
+  std::unique_ptr<testkit::Process> p;
+  HWND dlg = start_dialog(p);
+  ASSERT_NE(dlg, nullptr);
+  ui::set_item_text(dlg, 100, "KEPT");
+  ASSERT_TRUE(ui::click_item(dlg, 3));
+  auto box = ui::wait_message_box(p->pid(), "Help file problem");
+  ASSERT_TRUE(box);
+  EXPECT_EQ(box->text, "The help file pidref.hlp could not be located.");
+  EXPECT_EQ(box->button_texts(), "OK");
+  EXPECT_STREQ(ui::icon_name(box->icon), "none");
+  ASSERT_TRUE(ui::answer(*box, IDOK));
+
+  ASSERT_TRUE(ui::wait_takes_input(dlg));
+  EXPECT_EQ(ui::item_text(dlg, 100), "KEPT") << "the dialog keeps its contents";
+  ASSERT_TRUE(ui::click_item(dlg, IDCANCEL));
+  ASSERT_TRUE(ends_with_zero(*p));
+  expect_nothing_launched();
 }
 
 TEST_F(VaultDialog, TheCommandLineIsIgnored) {
