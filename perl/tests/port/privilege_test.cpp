@@ -43,6 +43,11 @@ TEST_F(PrivilegeStep, OnlyTheFirstPrivilegedCallRequestsIt) {
   EXPECT_EQ(probe("save:" + file("a.hiv") + " disable save:" + file("b.hiv")), "true\ndisabled\nfalse 1314\n");
 }
 
+TEST_F(PrivilegeStep, LoadingAHiveNeedsTheRestorePrivilegeToo) {
+  std::string hive = file("a.hiv");
+  EXPECT_EQ(probe("save:" + hive + " disable-restore load:" + hive), "true\ndisabled\nfalse 1314\n");
+}
+
 TEST_F(PrivilegeStep, ACountErrorDoesNotCount) {
   EXPECT_EQ(probe("badcount save:" + file("a.hiv")), "fatal usage: &RegSaveKey($hkey, $filename);\ntrue\n");
 }
