@@ -20,6 +20,10 @@ bool handle_fits(uintptr_t handle) { return static_cast<uintptr_t>(key_bits(hand
 
 std::string text_of(PortScalar* scalar) { return interp().string_value(scalar, nullptr); }
 
+void set_buffer_text(PortScalar* scalar, const char* buffer, size_t size) {
+  interp().set_bytes(scalar, buffer, strnlen(buffer, size));
+}
+
 void set_unsigned(PortScalar* scalar, uint32_t value) { interp().set_number(scalar, value); }
 
 void report(PortScalar** slots, long status) {

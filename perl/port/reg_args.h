@@ -29,6 +29,16 @@ inline uint32_t handle_word(uintptr_t handle) { return static_cast<uint32_t>(han
 // A name, path or file name: the scalar's string value up to its first zero byte.
 std::string text_of(PortScalar* scalar);
 
+// The 32-bit little-endian word at p (records and descriptors that scripts
+// pack as bytes).
+inline uint32_t little_endian_word(const unsigned char* p) {
+  return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24);
+}
+
+// A text output from a system buffer of `size` bytes: up to its first zero
+// byte, and never past the buffer's end.
+void set_buffer_text(PortScalar* scalar, const char* buffer, size_t size);
+
 // A number output: the unsigned 32-bit value.
 void set_unsigned(PortScalar* scalar, uint32_t value);
 

@@ -21,20 +21,34 @@ double seconds_of(const FILETIME& time) {
   return seconds < INT32_MIN || seconds > INT32_MAX ? -1.0 : static_cast<double>(seconds);
 }
 
-uint32_t little_endian_word(const unsigned char* p) {
-  return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24);
-}
+// A key the system opened for the script, closed again unless its number
+// reaches the script's variable: when a number cannot carry it, or when the
+// outputs end in a fatal error (a read-only variable), nothing else could.
+class ReturnedKey {
+ public:
+  explicit ReturnedKey(HKEY key) : key_(key) {}
+  ~ReturnedKey() {
+    if (key_) RegCloseKey(key_);
+  }
+  ReturnedKey(const ReturnedKey&) = delete;
+  ReturnedKey& operator=(const ReturnedKey&) = delete;
+  bool fits() const { return handle_fits(reinterpret_cast<uintptr_t>(key_)); }
+  void store(PortScalar* scalar) {
+    set_unsigned(scalar, handle_word(reinterpret_cast<uintptr_t>(key_)));
+    key_ = nullptr;
+  }
 
-// A returned handle that a script's number can carry, or closed and refused.
-bool keep_handle(HKEY handle, PortScalar** slots) {
-  if (handle_fits(reinterpret_cast<uintptr_t>(handle))) return true;
-  RegCloseKey(handle);
-  report(slots, ERROR_INVALID_HANDLE);
-  return false;
-}
+ private:
+  HKEY key_;
+};
 
-void store_handle(PortScalar* scalar, HKEY handle) {
-  set_unsigned(scalar, handle_word(reinterpret_cast<uintptr_t>(handle)));
+// A returned key into the script's variable; ERROR_INVALID_HANDLE, the key
+// closed, when a number cannot carry it.
+LSTATUS hand_over(HKEY key, PortScalar* scalar) {
+  ReturnedKey returned(key);
+  if (!returned.fits()) return ERROR_INVALID_HANDLE;
+  returned.store(scalar);
+  return ERROR_SUCCESS;
 }
 
 // $security of RegCreateKeyEx: a number (only 0, no record, is meaningful)
@@ -63,8 +77,7 @@ void us_RegConnectRegistry(int count, PortScalar** slots) {
   HKEY key = key_of<HKEY>(slots[2]);
   HKEY result = nullptr;
   LSTATUS status = RegConnectRegistryA(machine.c_str(), key, &result);
-  if (status == ERROR_SUCCESS && !keep_handle(result, slots)) return;
-  if (status == ERROR_SUCCESS) store_handle(slots[3], result);
+  if (status == ERROR_SUCCESS) status = hand_over(result, slots[3]);
   report(slots, status);
 }
 
@@ -78,8 +91,7 @@ void us_RegCreateKey(int index, int count, PortScalar** slots) {
     std::string subkey = text_of(slots[2]);
     LSTATUS status = RegCreateKeyExA(key, subkey.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &result,
                                      &disposition);
-    if (status == ERROR_SUCCESS && !keep_handle(result, slots)) return;
-    if (status == ERROR_SUCCESS) store_handle(slots[3], result);
+    if (status == ERROR_SUCCESS) status = hand_over(result, slots[3]);
     report(slots, status);
     return;
   }
@@ -99,15 +111,18 @@ void us_RegCreateKey(int index, int count, PortScalar** slots) {
   }
   LSTATUS status = RegCreateKeyExA(key, subkey.c_str(), 0, key_class.data(), options, sam,
                                    has_record ? &record : nullptr, &result, &disposition);
-  if (status == ERROR_SUCCESS && !keep_handle(result, slots)) return;
   if (status == ERROR_SUCCESS) {
-    // $security keeps the script's 12-byte record (a longer string is cut to it).
-    if (has_record && interp().string_length(slots[7]) > kSecurityRecordSize) {
-      std::string bytes(interp().string_value(slots[7], nullptr), kSecurityRecordSize);
-      interp().set_bytes(slots[7], bytes.data(), bytes.size());
+    ReturnedKey returned(result);
+    if (!returned.fits()) status = ERROR_INVALID_HANDLE;
+    if (status == ERROR_SUCCESS) {
+      // $security keeps the script's 12-byte record (a longer string is cut to it).
+      if (has_record && interp().string_length(slots[7]) > kSecurityRecordSize) {
+        std::string bytes(interp().string_value(slots[7], nullptr), kSecurityRecordSize);
+        interp().set_bytes(slots[7], bytes.data(), bytes.size());
+      }
+      returned.store(slots[8]);
+      set_unsigned(slots[9], disposition);
     }
-    store_handle(slots[8], result);
-    set_unsigned(slots[9], disposition);
   }
   report(slots, status);
 }
@@ -121,8 +136,7 @@ void us_RegOpenKey(int index, int count, PortScalar** slots) {
   REGSAM sam = extended ? word_of(slots[4]) : KEY_ALL_ACCESS;
   HKEY result = nullptr;
   LSTATUS status = RegOpenKeyExA(key, subkey.c_str(), 0, sam, &result);
-  if (status == ERROR_SUCCESS && !keep_handle(result, slots)) return;
-  if (status == ERROR_SUCCESS) store_handle(slots[extended ? 5 : 3], result);
+  if (status == ERROR_SUCCESS) status = hand_over(result, slots[extended ? 5 : 3]);
   report(slots, status);
 }
 
@@ -139,9 +153,9 @@ void us_RegEnumKey(int index, int count, PortScalar** slots) {
   FILETIME time{};
   LSTATUS status = RegEnumKeyExA(key, subkey_index, subkey, &subkey_size, nullptr, key_class, &class_size, &time);
   if (status == ERROR_SUCCESS) {
-    interp().set_text(slots[3], subkey);
+    set_buffer_text(slots[3], subkey, sizeof subkey);
     if (extended) {
-      interp().set_text(slots[5], key_class);
+      set_buffer_text(slots[5], key_class, sizeof key_class);
       interp().set_number(slots[6], seconds_of(time));
     }
   }
@@ -161,7 +175,7 @@ void us_RegQueryInfoKey(int count, PortScalar** slots) {
   LSTATUS status = RegQueryInfoKeyA(key, key_class, &class_size, nullptr, &counts[0], &counts[1], &counts[2],
                                     &counts[3], &counts[4], &counts[5], &counts[6], &time);
   if (status == ERROR_SUCCESS) {
-    interp().set_text(slots[2], key_class);
+    set_buffer_text(slots[2], key_class, sizeof key_class);
     for (int i = 0; i < 7; ++i) set_unsigned(slots[4 + i], counts[i]);
     interp().set_number(slots[11], seconds_of(time));
   }

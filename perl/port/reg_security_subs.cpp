@@ -2,6 +2,7 @@
 // self-relative descriptors: the read is sized by the system's answer, and a
 // script's descriptor goes to the system only when its parts lie within the
 // script's string.
+#include <algorithm>
 #include <cstring>
 
 #include "nt_platform.h"
@@ -14,10 +15,6 @@ namespace {
 constexpr size_t kDescriptorHeader = 20;  // revision, control and the four part offsets
 constexpr unsigned kSelfRelative = 0x8000;
 constexpr int kReadTries = 4;             // the descriptor may change between the calls
-
-uint32_t word_at(const unsigned char* p) {
-  return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24);
-}
 
 // A SID at `offset`: its header and subauthorities lie within the bytes.
 bool sid_fits(const unsigned char* bytes, size_t length, uint32_t offset) {
@@ -39,8 +36,10 @@ bool acl_fits(const unsigned char* bytes, size_t length, uint32_t offset) {
 bool descriptor_fits(const unsigned char* bytes, size_t length) {
   if (length < kDescriptorHeader || bytes[0] != 1) return false;
   if (!((bytes[2] | (bytes[3] << 8)) & kSelfRelative)) return false;
-  return sid_fits(bytes, length, word_at(bytes + 4)) && sid_fits(bytes, length, word_at(bytes + 8)) &&
-         acl_fits(bytes, length, word_at(bytes + 12)) && acl_fits(bytes, length, word_at(bytes + 16));
+  return sid_fits(bytes, length, little_endian_word(bytes + 4)) &&
+         sid_fits(bytes, length, little_endian_word(bytes + 8)) &&
+         acl_fits(bytes, length, little_endian_word(bytes + 12)) &&
+         acl_fits(bytes, length, little_endian_word(bytes + 16));
 }
 
 }  // namespace
@@ -56,7 +55,7 @@ void us_RegGetKeySecurity(int count, PortScalar** slots) {
     DWORD given = size;
     status = RegGetKeySecurity(key, information, buffer.data(), &size);
     if (status == ERROR_SUCCESS) {
-      interp().set_bytes(slots[3], reinterpret_cast<const char*>(buffer.data()), size);
+      interp().set_bytes(slots[3], reinterpret_cast<const char*>(buffer.data()), std::min(size, given));
     } else if (status == ERROR_INSUFFICIENT_BUFFER && size <= given) {
       break;  // no size to go on
     }
@@ -74,7 +73,7 @@ void us_RegSetKeySecurity(int count, PortScalar** slots) {
     report(slots, ERROR_INVALID_PARAMETER);
     return;
   }
-  SECURITY_INFORMATION information = word_at(info);
+  SECURITY_INFORMATION information = little_endian_word(info);
   size_t length = 0;
   const char* bytes = in.string_value(slots[3], &length);
   CallBuffer descriptor(length);  // aligned, as the system reads it

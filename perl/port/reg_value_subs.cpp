@@ -1,4 +1,5 @@
 // The value subroutines: enumerating a key's values, reading one, writing one.
+#include <algorithm>
 #include <cstring>
 
 #include "interp_services.h"
@@ -92,8 +93,9 @@ void us_RegEnumValue(int count, PortScalar** slots) {
     status = RegEnumValueA(key, index, cache.name, &name_length, nullptr, &type, cache.data, &data_length);
   }
   if (status == ERROR_SUCCESS) {
-    interp().set_text(slots[3], cache.name);
+    set_buffer_text(slots[3], cache.name, cache.name_size);
     set_unsigned(slots[5], type);
+    data_length = std::min(data_length, cache.data_size);  // never past the buffer
     interp().set_bytes(slots[6], reinterpret_cast<const char*>(cache.data),
                        script_length(type, cache.data, data_length));
   }
@@ -112,6 +114,7 @@ void us_RegQueryValue(int index, int count, PortScalar** slots) {
   LSTATUS status = RegQueryValueExA(key, value_name.c_str(), nullptr, &type, data, &length);
   if (status == ERROR_SUCCESS) {
     if (extended) set_unsigned(slots[4], type);
+    length = std::min<DWORD>(length, sizeof data);  // never past the buffer
     interp().set_bytes(slots[extended ? 5 : 3], reinterpret_cast<const char*>(data), script_length(type, data, length));
   }
   report(slots, status);

@@ -122,6 +122,19 @@ TEST(RegistryScripts, OneValueInEitherContext) {
   EXPECT_EQ(ws.perl("perl context.pl").out, "1[1]\n1[]\n2[1 next]\nscalar []\n");
 }
 
+TEST(RegistryScripts, AKeyWhoseOutputsCannotBeWrittenIsClosedAgain) {
+  Workspace ws;
+  ws.write("readonly.pl", R"PERL(
+&RegCreateKey(2147483649, 'Software\Qarn', $first) || die; &RegCloseKey($first) || die;
+eval { &RegOpenKey(2147483649, 'Software\Qarn', 5); }; print "open: ", ($@ =~ /read-only/ ? "refused" : "[$@]"), "\n";
+eval { &RegCreateKeyEx(2147483649, 'Software\Qarn', 0, '', 0, 983103, "\x0c\0\0\0\0\0\0\0\0\0\0\0tail", $h, $d); };
+print "createex: ", ($@ =~ /read-only/ ? "refused" : "[$@]"), "\n";
+&RegOpenKey(2147483649, 'Software\Qarn', $next) || die;
+print $next == $first ? "closed\n" : "left open\n";
+)PERL");
+  EXPECT_EQ(ws.perl("perl readonly.pl").out, "open: refused\ncreateex: refused\nclosed\n");
+}
+
 TEST(RegistryScripts, OutputsReachTheCallersOwnVariables) {
   Workspace ws;
   ws.write("outputs.pl", R"PERL(

@@ -21,7 +21,10 @@ class PrivilegeStep : public ::testing::Test {
     testenv::set_env("NTLAYER_REGISTRY", testenv::join(dir_, "registry").c_str());
 #endif
   }
-  void TearDown() override { testenv::set_env("NTLAYER_PRIVILEGES", nullptr); }
+  void TearDown() override {
+    testenv::set_env("NTLAYER_PRIVILEGES", nullptr);
+    testenv::set_env("NTLAYER_UNKNOWN_PRIVILEGES", nullptr);
+  }
   std::string file(const std::string& name) const { return testenv::join(dir_, name); }
   static std::string probe(const std::string& steps) {
 #ifdef _WIN32
@@ -38,6 +41,11 @@ TEST_F(PrivilegeStep, OnlyTheFirstPrivilegedCallRequestsIt) {
   // Once the probe turns the privilege off behind the port's back, the next
   // save goes straight to the system, which refuses it.
   EXPECT_EQ(probe("save:" + file("a.hiv") + " disable save:" + file("b.hiv")), "true\ndisabled\nfalse 1314\n");
+}
+
+TEST_F(PrivilegeStep, LoadingAHiveNeedsTheRestorePrivilegeToo) {
+  std::string hive = file("a.hiv");
+  EXPECT_EQ(probe("save:" + hive + " disable-restore load:" + hive), "true\ndisabled\nfalse 1314\n");
 }
 
 TEST_F(PrivilegeStep, ACountErrorDoesNotCount) {
@@ -68,6 +76,18 @@ TEST_F(PrivilegeStep, AWithheldPrivilegeIsFatalOnceThenTheSystemAnswers) {
        "fatal usage: &RegSaveKey($hkey, $filename);\nfatal Could not enable Backup privileges!\n"},
   };
   for (const auto& c : cases) EXPECT_EQ(probe(c.steps), c.out) << c.steps;
+}
+
+// The host's system can lack a privilege altogether.
+TEST_F(PrivilegeStep, AnUnknownBackupPrivilegeIsFatalAndItsHandlesAreClosed) {
+  testenv::set_env("NTLAYER_UNKNOWN_PRIVILEGES", "SeBackupPrivilege");
+  EXPECT_EQ(probe("save:" + file("a.hiv") + " handles save:" + file("b.hiv")),
+            "fatal Unable to get value of Backup privilege\nhandles 0\nfalse 1314\n");
+}
+
+TEST_F(PrivilegeStep, AnUnknownRestorePrivilegeLeavesTheStepAlone) {
+  testenv::set_env("NTLAYER_UNKNOWN_PRIVILEGES", "SeRestorePrivilege");
+  EXPECT_EQ(probe("save:" + file("a.hiv") + " handles"), "true\nhandles 0\n");
 }
 
 TEST_F(PrivilegeStep, AWithheldRestorePrivilegeFailsOnlyTheCallsThatNeedIt) {

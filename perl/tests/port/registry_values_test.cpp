@@ -178,7 +178,9 @@ TEST_F(ValueSubs, ClosingAHandleForgetsItsBuffers) {
     ASSERT_TRUE(call(kRegEnumValue, {h, num(0), name, num(0), type, value}).ok);
     EXPECT_EQ(value_of(name), "a longer value name");
     EXPECT_EQ(value_of(value), big);
+    long blocks = harness::outstanding_blocks();
     ASSERT_TRUE(call(kRegCloseKey, {h}).ok);
+    EXPECT_EQ(harness::outstanding_blocks(), blocks - 2) << "the name and data buffers are freed";
   }
   // A handle whose information cannot be queried fails with the system's code.
   regtest::Result r = call(kRegEnumValue, {text("abc"), num(0), name, num(0), type, value});

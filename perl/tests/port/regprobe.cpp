@@ -7,6 +7,7 @@
 //   unload          &RegUnloadKey(HKEY_USERS, "QarnProbeHive")
 //   badcount        &RegSaveKey with one argument
 //   disable         turns the backup privilege off in the token, past the port
+//   disable-restore the same for the restore privilege
 //   handles         prints the process's handle count
 // A subroutine's line is "true", "false <errno>" or "fatal <text>" (the text's
 // newline left off); a fatal error is caught, as eval catches it.
@@ -49,11 +50,11 @@ void run(int index, std::vector<PortScalar*> args) {
   }
 }
 
-void disable_backup() {
+void disable(const char* privilege) {
   HANDLE token = nullptr;
   LUID luid{};
   if (!OpenProcessToken(GetCurrentProcess(), TOKEN_ADJUST_PRIVILEGES | TOKEN_QUERY, &token) ||
-      !LookupPrivilegeValueA(nullptr, "SeBackupPrivilege", &luid)) {
+      !LookupPrivilegeValueA(nullptr, privilege, &luid)) {
     std::printf("disable failed\n");
     return;
   }
@@ -96,7 +97,9 @@ int main() {
     } else if (step == "badcount") {
       run(20, {handle});
     } else if (step == "disable") {
-      disable_backup();
+      disable("SeBackupPrivilege");
+    } else if (step == "disable-restore") {
+      disable("SeRestorePrivilege");
     } else if (step == "handles") {
       DWORD count = 0;
       GetProcessHandleCount(GetCurrentProcess(), &count);

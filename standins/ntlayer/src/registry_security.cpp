@@ -4,6 +4,7 @@
 // both with read access for Everyone. RegGetKeySecurity gives the parts asked
 // for; RegSetKeySecurity replaces them. The audit list (SACL) is refused with
 // ERROR_ACCESS_DENIED, as for a caller without the security privilege.
+#include <cstdint>
 #include <cstring>
 
 #include "registry_keys.h"
@@ -67,17 +68,20 @@ Descriptor default_descriptor() {
   return Descriptor{administrators, system, acl + aces, true};
 }
 
-// The size of the SID at p, or 0 when it is no valid SID.
-size_t sid_size(const BYTE* p) {
-  if (p[0] != 1 || p[1] > 15) return 0;
-  return 8 + 4 * static_cast<size_t>(p[1]);
+// The size of the SID at p, within `available` bytes, or 0 when it is no
+// valid SID.
+size_t sid_size(const BYTE* p, size_t available) {
+  if (available < 8 || p[0] != 1 || p[1] > 15) return 0;
+  size_t size = 8 + 4 * static_cast<size_t>(p[1]);
+  return size <= available ? size : 0;
 }
 
-// The size of the access list at p, or 0 when it is no valid list.
-size_t acl_size(const BYTE* p) {
-  if (p[0] != 2 && p[0] != 4) return 0;
+// The size of the access list at p, within `available` bytes, or 0 when it is
+// no valid list.
+size_t acl_size(const BYTE* p, size_t available) {
+  if (available < 8 || (p[0] != 2 && p[0] != 4)) return 0;
   size_t size = get16(p + 2), count = get16(p + 4), at = 8;
-  if (size < 8) return 0;
+  if (size < 8 || size > available) return 0;
   for (size_t i = 0; i < count; ++i) {
     if (at + 4 > size) return 0;
     size_t ace = get16(p + at + 2);
@@ -87,23 +91,25 @@ size_t acl_size(const BYTE* p) {
   return size;
 }
 
-// Takes apart a self-relative descriptor, as the system reads one: by its own
-// offsets and sizes.
-bool parse(const BYTE* p, Descriptor* d) {
-  if (!p || p[0] != 1 || !(get16(p + 2) & SE_SELF_RELATIVE)) return false;
+// Takes apart a self-relative descriptor by its own offsets and sizes, all
+// within `length` bytes (a caller's descriptor: as far as they say, as the
+// system reads one; a stored one: its file's length).
+bool parse(const BYTE* p, size_t length, Descriptor* d) {
+  if (!p || length < kHeaderSize || p[0] != 1 || !(get16(p + 2) & SE_SELF_RELATIVE)) return false;
   DWORD owner = get32(p + 4), group = get32(p + 8), dacl = get32(p + 16);
+  auto rest = [&](DWORD offset) { return offset < length ? length - offset : 0; };
   size_t n = 0;
   if (owner) {
-    if (!(n = sid_size(p + owner))) return false;
+    if (!(n = sid_size(p + owner, rest(owner)))) return false;
     d->owner.assign(reinterpret_cast<const char*>(p + owner), n);
   }
   if (group) {
-    if (!(n = sid_size(p + group))) return false;
+    if (!(n = sid_size(p + group, rest(group)))) return false;
     d->group.assign(reinterpret_cast<const char*>(p + group), n);
   }
   d->dacl_present = (get16(p + 2) & SE_DACL_PRESENT) != 0;
   if (d->dacl_present && dacl) {
-    if (!(n = acl_size(p + dacl))) return false;
+    if (!(n = acl_size(p + dacl, rest(dacl)))) return false;
     d->dacl.assign(reinterpret_cast<const char*>(p + dacl), n);
   }
   return true;
@@ -139,8 +145,8 @@ std::string serialize(const Descriptor& d, SECURITY_INFORMATION parts) {
 Descriptor descriptor_of(const std::string& dir) {
   std::string bytes;
   Descriptor d;
-  if (!dir.empty() && reg::read_key_file(dir, kSecurityFile, &bytes) && bytes.size() >= kHeaderSize &&
-      parse(reinterpret_cast<const BYTE*>(bytes.data()), &d))
+  if (!dir.empty() && reg::read_key_file(dir, kSecurityFile, &bytes) &&
+      parse(reinterpret_cast<const BYTE*>(bytes.data()), bytes.size(), &d))
     return d;
   return default_descriptor();
 }
@@ -187,7 +193,7 @@ LSTATUS WINAPI RegSetKeySecurity(HKEY key, SECURITY_INFORMATION information, PSE
   if (status != ERROR_SUCCESS) return status;
   if (information & SACL_SECURITY_INFORMATION) return ERROR_ACCESS_DENIED;
   Descriptor given;
-  if (!parse(static_cast<const BYTE*>(descriptor), &given)) return ERROR_INVALID_SECURITY_DESCR;
+  if (!parse(static_cast<const BYTE*>(descriptor), SIZE_MAX, &given)) return ERROR_INVALID_SECURITY_DESCR;
   if (((information & OWNER_SECURITY_INFORMATION) && given.owner.empty()) ||
       ((information & GROUP_SECURITY_INFORMATION) && given.group.empty()))
     return ERROR_INVALID_SECURITY_DESCR;  // a key always has an owner and a group

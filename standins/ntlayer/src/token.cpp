@@ -4,10 +4,11 @@
 // The token holds the privileges that NTLAYER_PRIVILEGES names (separated by
 // ',' or blanks; empty: none), or, without that variable, every privilege the
 // stand-in knows, as an administrator's token under Windows does. The variable
-// is read at each adjustment, so a test can withhold a privilege. Enabled
-// privileges stay enabled for the life of the process. Process and token
-// handles are objects of their own until CloseHandle; GetProcessHandleCount
-// counts them.
+// is read at each adjustment, so a test can withhold a privilege; those that
+// NTLAYER_UNKNOWN_PRIVILEGES names are not known to the system at all (their
+// lookup fails). Enabled privileges stay enabled for the life of the process.
+// Process and token handles are objects of their own until CloseHandle;
+// GetProcessHandleCount counts them.
 #include <unistd.h>
 
 #include <cstdlib>
@@ -60,16 +61,20 @@ const Privilege* privilege_of(DWORD luid) {
   return nullptr;
 }
 
-bool held(const Privilege& privilege) {
-  const char* list = std::getenv("NTLAYER_PRIVILEGES");
-  if (!list) return true;
+// Whether the list of names in the environment variable holds `name`;
+// `absent` when the variable is not set.
+bool listed(const char* variable, const char* name, bool absent) {
+  const char* list = std::getenv(variable);
+  if (!list) return absent;
   std::string names = list;
   for (char& c : names) {
     if (c == ',') c = ' ';
   }
   names = " " + names + " ";
-  return names.find(" " + std::string(privilege.name) + " ") != std::string::npos;
+  return names.find(" " + std::string(name) + " ") != std::string::npos;
 }
+
+bool held(const Privilege& privilege) { return listed("NTLAYER_PRIVILEGES", privilege.name, true); }
 
 }  // namespace
 
@@ -133,7 +138,7 @@ BOOL WINAPI LookupPrivilegeValueA(LPCSTR system_name, LPCSTR name, PLUID luid) {
     return FALSE;
   }
   for (const Privilege& p : kPrivileges) {
-    if (name && ntlayer::equal_ignoring_case(p.name, name)) {
+    if (name && ntlayer::equal_ignoring_case(p.name, name) && !listed("NTLAYER_UNKNOWN_PRIVILEGES", p.name, false)) {
       if (luid) *luid = LUID{p.luid, 0};
       return TRUE;
     }

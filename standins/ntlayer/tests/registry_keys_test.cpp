@@ -133,6 +133,29 @@ TEST_F(WholeKeys, EveryKeyHasADescriptorThatCanBeReplacedPartByPart) {
   EXPECT_EQ(RegDeleteKeyA(HKEY_CURRENT_USER, "Secured"), ERROR_SUCCESS);
 }
 
+TEST_F(WholeKeys, ADamagedSecurityFileGivesTheDefaultDescriptor) {
+  HKEY key = create(HKEY_CURRENT_USER, "Damaged");
+  DWORD size = 0;
+  EXPECT_EQ(RegGetKeySecurity(key, 7, nullptr, &size), ERROR_INSUFFICIENT_BUFFER);
+  std::string fresh(size, '\0');
+  ASSERT_EQ(RegGetKeySecurity(key, 7, fresh.data(), &size), ERROR_SUCCESS);
+  // Parts that reach past the file's end: an owner of 15 subauthorities in 8
+  // bytes, and an access list whose header says 200 bytes.
+  std::string header("\x01\x00\x04\x80\x14\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00", 20);
+  std::string dacl_header = header;
+  dacl_header[4] = 0;
+  dacl_header[16] = 0x14;
+  for (const std::string& damaged : {header + std::string("\x01\x0f\0\0\0\0\0\x05", 8),
+                                     dacl_header + std::string("\x02\0\xc8\0\0\0\0\0", 8)}) {
+    std::ofstream(root_ + "/registry/HKEY_CURRENT_USER/Damaged/%security", std::ios::binary) << damaged;
+    std::string read(size, '\0');
+    DWORD read_size = size;
+    ASSERT_EQ(RegGetKeySecurity(key, 7, read.data(), &read_size), ERROR_SUCCESS);
+    EXPECT_EQ(read.substr(0, read_size), fresh);
+  }
+  RegCloseKey(key);
+}
+
 TEST_F(WholeKeys, TheTokenEnablesOnlyHeldPrivileges) {
   EXPECT_EQ(OpenProcess(PROCESS_QUERY_INFORMATION, FALSE, GetCurrentProcessId() + 1), nullptr);
   HANDLE process = OpenProcess(PROCESS_QUERY_INFORMATION, FALSE, GetCurrentProcessId());
