@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "portable/text_lines.h"
+#include "common/env_text.h"
 
 namespace recent {
 
