@@ -122,6 +122,26 @@ TEST_F(RecentProjects, ConfirmedProjectMovesToTheEndAndTroveFindsItLast) {
   EXPECT_EQ(ui::combo_items(combo(trove)), (Lines{"A", "B", "C", "D"}));
 }
 
+// A text in the system's character set, or empty when it has no such characters.
+std::string in_system_charset(const wchar_t* text) {
+  BOOL lossy = FALSE;
+  char buf[64] = {};
+  int n = WideCharToMultiByte(CP_ACP, 0, text, -1, buf, sizeof buf, nullptr, &lossy);
+  return n > 1 && !lossy ? std::string(buf, static_cast<size_t>(n - 1)) : std::string();
+}
+
+TEST_F(RecentProjects, CaseOnlyMatchFoldsLettersBeyondAToZ) {
+  const std::string stored = in_system_charset(L"Caf\u00e9"), typed = in_system_charset(L"CAF\u00c9");
+  if (stored.empty() || typed.empty()) GTEST_SKIP() << "no accented letters in the system's character set";
+  std::string text = stored + "\r\nB\r\n";
+  start(&text);
+  HWND trove = session_.open("TROVE", "TROVE Inteface");
+  ASSERT_NE(trove, nullptr);
+  auto run = confirm_trove(trove, typed);
+  EXPECT_EQ(testkit::read_file(projname()), "B\r\n" + stored + "\r\n") << "moved, in its stored case";
+  EXPECT_EQ(run.projname, (Lines{"B", stored}));
+}
+
 TEST_F(RecentProjects, AppendEndsALastLineThatHasNoLineEnd) {
   std::string text = "A\r\nB";
   start(&text);
