@@ -39,12 +39,8 @@ class RecentProjects : public ::testing::Test {
   HWND combo(HWND dialog) const { return ui::item(dialog, ID_proj_cbProject); }
   // Types a project into TROVE's combo box and confirms it; the run it started.
   testkit::CommandRecord confirm_trove(HWND trove, const std::string& project) {
-    size_t before = bin_.records("trove2d").size();
     ui::set_text(combo(trove), project);
-    EXPECT_TRUE(ui::click_item(trove, ID_proj_cmdOK));
-    EXPECT_TRUE(bin_.wait_records("trove2d", before + 1));
-    auto records = bin_.records("trove2d");
-    return records.size() > before ? records[before] : testkit::CommandRecord{};
+    return run_command(bin_, trove, ID_proj_cmdOK, "trove2d");
   }
 
   testkit::ToolsBin bin_;

@@ -27,11 +27,7 @@ class UtilityDialogs : public ::testing::Test {
   std::string projname() const { return testkit::read_file(cwd_ + "\\projname.dat"); }
   // Presses OK and waits for the command's next run.
   testkit::CommandRecord run(HWND dialog, int ok, const std::string& command) {
-    size_t before = bin_.records(command).size();
-    EXPECT_TRUE(ui::click_item(dialog, ok));
-    EXPECT_TRUE(bin_.wait_records(command, before + 1));
-    auto records = bin_.records(command);
-    return records.size() > before ? records[before] : testkit::CommandRecord{};
+    return run_command(bin_, dialog, ok, command);
   }
   // Presses OK and expects a refusal box over the dialog naming the text; the
   // dialog takes input again afterwards.
