@@ -138,6 +138,20 @@ int entry_of(HWND combo, char letter) {
   return -1;
 }
 
+// Moves the drive list to another drive first; the directory list follows.
+void choose_drive(HWND dialog, int drive_id, int dir_id, char letter) {
+  HWND combo = ui::item(dialog, drive_id);
+  int entry = entry_of(combo, letter);
+  ASSERT_GE(entry, 0) << letter;
+  ASSERT_TRUE(ui::combo_select(combo, entry));
+  ASSERT_TRUE(wait_until(
+      [&] {
+        auto entries = ui::list_items(ui::item(dialog, dir_id));
+        return !entries.empty() && std::tolower(static_cast<unsigned char>(entries.front()[0])) == letter;
+      },
+      5000));
+}
+
 // Picks the unreachable drive: the box, then the drive list back on a drive
 // that the directory list shows.
 void pick_unreachable(Session& session, HWND dialog, int drive_id, int dir_id, char letter, const std::string& text,
@@ -165,36 +179,49 @@ void pick_unreachable(Session& session, HWND dialog, int drive_id, int dir_id, c
   EXPECT_EQ(std::tolower(static_cast<unsigned char>(entries.front()[0])), back_to) << "the lists agree";
 }
 
+// The reference data on C: (removed afterwards), utilpick on another drive.
+class RootRefdata {
+ public:
+  RootRefdata() { testkit::make_dirs(path() + "\\exd\\qarn2d\\rdb"); }
+  ~RootRefdata() { testkit::remove_tree(path()); }
+  static std::string path() { return "C:\\utilpick_refdata"; }
+};
+
 TEST(UtilityLocked, UnreachableDriveIsReportedAndTheDriveListSetBack) {
   MicroStationKey key;
   UnreachableDrive drive;
   ASSERT_TRUE(drive.defined());
+  RootRefdata refdata;
   testkit::ToolsBin bin(testkit::fresh_dir() + "\\bin");
-  std::string refdata = testkit::fresh_dir("refdata");
-  testkit::make_dirs(refdata + "\\exd\\qarn2d\\rdb");
-  testkit::write_file(bin.file("ntparams.dat"), "a\r\nb\r\n" + refdata + "\r\n");
+  const char z = static_cast<char>(std::tolower(static_cast<unsigned char>(bin.dir()[0])));
+  ASSERT_NE(z, 'c') << "the program directory and the reference data on two drives";
+  testkit::write_file(bin.file("ntparams.dat"), "a\r\nb\r\n" + RootRefdata::path() + "\r\n");
   Session session;
   ASSERT_TRUE(session.start(bin.utilpick(), bin.dir()));
-  const char z = static_cast<char>(std::tolower(static_cast<unsigned char>(bin.dir()[0])));
 
+  // PrepLoadFile goes back to the program directory's drive, from wherever the lists were.
   HWND prep = session.open("PrepLoadFile", "Prepare Load File");
   ASSERT_NE(prep, nullptr);
   for (auto [drive_id, dir_id] : {std::pair{ID_ldf_driveInput, ID_ldf_dirInput}, std::pair{ID_ldf_driveOutput, ID_ldf_dirOutput}}) {
+    choose_drive(prep, drive_id, dir_id, 'c');
     pick_unreachable(session, prep, drive_id, dir_id, drive.letter(),
                      " is not available.  Resetting to application default drive", "Error Selecting Drive", z);
   }
   ASSERT_TRUE(session.leave(prep, ID_ldf_cmdCancel));
 
+  // The path dialogs go back to the reference data's drive.
   HWND index = session.open("IndexCells", "Index Cells");
   ASSERT_NE(index, nullptr);
+  choose_drive(index, ID_path_drivePath, ID_path_dirPath, z);
   pick_unreachable(session, index, ID_path_drivePath, ID_path_dirPath, drive.letter(),
-                   " is not available.  Resetting to default drive", "Drive Selection Error", z);
+                   " is not available.  Resetting to default drive", "Drive Selection Error", 'c');
   ASSERT_TRUE(session.leave(index, ID_path_Command2));
 
   HWND schema = session.open("MakeSchemaList", "Make Schema List");
   ASSERT_NE(schema, nullptr);
+  choose_drive(schema, ID_path_drivePath, ID_path_dirPath, z);
   pick_unreachable(session, schema, ID_path_drivePath, ID_path_dirPath, drive.letter(),
-                   " not available.  Resetting to default drive.", "Error Selecting Drive", z);
+                   " not available.  Resetting to default drive.", "Error Selecting Drive", 'c');
 }
 
 TEST(UtilityLocked, DefaultPathOnTheUnreachableDriveLoadsQuietlyAndResetsOnceToTheShownDrive) {
