@@ -27,6 +27,18 @@ void keep_list(const std::vector<std::string>& names) {
   modRegistry::ProjectCount = static_cast<std::int16_t>(count);
 }
 
+// Names compare as text without regard to case: every letter of the system's
+// character set folds, not only A to Z; no other difference is ignored.
+bool same_project(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  std::string x(a), y(b);
+  if (!x.empty()) {
+    CharUpperBuffA(x.data(), static_cast<DWORD>(x.size()));
+    CharUpperBuffA(y.data(), static_cast<DWORD>(y.size()));
+  }
+  return x == y;
+}
+
 [[noreturn]] void file_error_end(const char* doing, DWORD error) {
   forms::MsgBox(std::string(doing) + " " + kFile + ":\n" + system_error_text(error), MB_OK | MB_ICONSTOP, kTitle);
   forms::End(kFileErrorExit);
@@ -47,7 +59,7 @@ void LoadRecentProjects() {
 
 void RememberProject(std::string_view project) {
   std::vector<std::string> names = current_list();
-  int found = recent::find_entry(names, project);
+  int found = recent::find_entry(names, project, same_project);
   if (found >= 0) {
     recent::move_to_end(names, static_cast<size_t>(found));
     if (DWORD error = replace_text_file(kFile, kTemp, join_lines(names))) file_error_end("Cannot write", error);

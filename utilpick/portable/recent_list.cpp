@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "portable/text_lines.h"
-
 namespace recent {
 
 StartUpList from_file_lines(std::vector<std::string> lines) {
@@ -17,9 +15,9 @@ StartUpList from_file_lines(std::vector<std::string> lines) {
   return list;
 }
 
-int find_entry(const std::vector<std::string>& names, std::string_view project) {
+int find_entry(const std::vector<std::string>& names, std::string_view project, SameName same) {
   for (size_t i = 0; i < names.size(); ++i) {
-    if (equal_ignoring_case(names[i], project)) return static_cast<int>(i);
+    if (same(names[i], project)) return static_cast<int>(i);
   }
   return -1;
 }

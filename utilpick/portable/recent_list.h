@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "common/env_text.h"
+
 namespace recent {
 
 // The list holds at most this many names; a start-up that finds that many or
@@ -21,8 +23,11 @@ struct StartUpList {
 // else the newest kTrimmedLength, to be written back.
 StartUpList from_file_lines(std::vector<std::string> lines);
 
-// The index of the entry that equals the project without regard to case, or -1.
-int find_entry(const std::vector<std::string>& names, std::string_view project);
+// How two names compare; the default folds the letters A to Z.
+using SameName = bool (*)(std::string_view a, std::string_view b);
+
+// The index of the first entry that is the same name as the project, or -1.
+int find_entry(const std::vector<std::string>& names, std::string_view project, SameName same = equal_ignoring_case);
 
 // The chosen entry becomes the newest, in its stored case; the others keep their order.
 void move_to_end(std::vector<std::string>& names, size_t index);

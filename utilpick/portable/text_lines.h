@@ -11,6 +11,3 @@ std::vector<std::string> split_lines(std::string_view text);
 
 // The lines joined again, each ended by CR LF.
 std::string join_lines(const std::vector<std::string>& lines);
-
-// Equal without regard to case (letters A to Z).
-bool equal_ignoring_case(std::string_view a, std::string_view b);

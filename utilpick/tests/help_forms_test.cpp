@@ -8,17 +8,16 @@
 #include <vector>
 
 #include "help_texts.h"
+#include "microstation_keys.h"
 #include "session.h"
 #include "testkit/files.h"
 #include "testkit/paths.h"
-#include "testkit/registry.h"
 #include "testkit/screenshot.h"
 
 namespace {
 
 using namespace utilpick_test;
 
-constexpr const char* kNorvaneKey = "SOFTWARE\\Norvane\\MicroStation";
 const int kParagraphs[] = {ID_help_lblParagraph1, ID_help_lblParagraph2, ID_help_lblParagraph3,
                            ID_help_lblParagraph4};
 
@@ -54,18 +53,14 @@ void expect_page(HWND help, const HelpCase& c) {
 
 class HelpForms : public ::testing::TestWithParam<HelpCase> {
  protected:
-  HelpForms() : bin_(testkit::fresh_dir() + "\\bin") {
-    HKEY made = nullptr;
-    RegCreateKeyExA(HKEY_LOCAL_MACHINE, kNorvaneKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &made, nullptr);
-    if (made) RegCloseKey(made);
-  }
+  HelpForms() : bin_(testkit::fresh_dir() + "\\bin") {}
   HWND open_help(HWND dialog, const HelpCase& c) {
     if (!ui::click_item(dialog, c.help)) return nullptr;
     HWND help = ui::wait_window(session_.pid(), c.caption);
     return help && ui::wait_takes_input(help) ? help : nullptr;
   }
 
-  testkit::ScopedRegKey key_{HKEY_LOCAL_MACHINE, kNorvaneKey};
+  MicroStationKeys keys_{false, true};  // IndexCells is offered
   testkit::ToolsBin bin_;
   Session session_;
 };

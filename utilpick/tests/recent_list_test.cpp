@@ -48,6 +48,9 @@ TEST(RecentList, ChosenEntryMovesToTheEndInItsStoredCase) {
   EXPECT_EQ(recent::find_entry(names, "X"), -1);
   EXPECT_EQ(recent::find_entry({"", "A"}, ""), 0) << "an empty entry matches an empty project";
   EXPECT_EQ(recent::find_entry({"A", "a"}, "A"), 0) << "the first equal entry";
+  EXPECT_EQ(recent::find_entry({"Proj_1"}, "pROJ_1"), 0);
+  EXPECT_EQ(recent::find_entry({"proj"}, "proj "), -1);
+  EXPECT_EQ(recent::find_entry({"["}, "{"), -1) << "only letters fold";
 }
 
 TEST(RecentList, NewNameBecomesTheNewestAndTheOldestLeavesAt25) {

@@ -39,12 +39,8 @@ class RecentProjects : public ::testing::Test {
   HWND combo(HWND dialog) const { return ui::item(dialog, ID_proj_cbProject); }
   // Types a project into TROVE's combo box and confirms it; the run it started.
   testkit::CommandRecord confirm_trove(HWND trove, const std::string& project) {
-    size_t before = bin_.records("trove2d").size();
     ui::set_text(combo(trove), project);
-    EXPECT_TRUE(ui::click_item(trove, ID_proj_cmdOK));
-    EXPECT_TRUE(bin_.wait_records("trove2d", before + 1));
-    auto records = bin_.records("trove2d");
-    return records.size() > before ? records[before] : testkit::CommandRecord{};
+    return run_command(bin_, trove, ID_proj_cmdOK, "trove2d");
   }
 
   testkit::ToolsBin bin_;
@@ -120,6 +116,26 @@ TEST_F(RecentProjects, ConfirmedProjectMovesToTheEndAndTroveFindsItLast) {
   }
   // The filled combo box keeps the entries it was given.
   EXPECT_EQ(ui::combo_items(combo(trove)), (Lines{"A", "B", "C", "D"}));
+}
+
+// A text in the system's character set, or empty when it has no such characters.
+std::string in_system_charset(const wchar_t* text) {
+  BOOL lossy = FALSE;
+  char buf[64] = {};
+  int n = WideCharToMultiByte(CP_ACP, 0, text, -1, buf, sizeof buf, nullptr, &lossy);
+  return n > 1 && !lossy ? std::string(buf, static_cast<size_t>(n - 1)) : std::string();
+}
+
+TEST_F(RecentProjects, CaseOnlyMatchFoldsLettersBeyondAToZ) {
+  const std::string stored = in_system_charset(L"Caf\u00e9"), typed = in_system_charset(L"CAF\u00c9");
+  if (stored.empty() || typed.empty()) GTEST_SKIP() << "no accented letters in the system's character set";
+  std::string text = stored + "\r\nB\r\n";
+  start(&text);
+  HWND trove = session_.open("TROVE", "TROVE Inteface");
+  ASSERT_NE(trove, nullptr);
+  auto run = confirm_trove(trove, typed);
+  EXPECT_EQ(testkit::read_file(projname()), "B\r\n" + stored + "\r\n") << "moved, in its stored case";
+  EXPECT_EQ(run.projname, (Lines{"B", stored}));
 }
 
 TEST_F(RecentProjects, AppendEndsALastLineThatHasNoLineEnd) {

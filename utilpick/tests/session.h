@@ -3,6 +3,8 @@
 #pragma once
 #include <windows.h>
 
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <string>
 
@@ -18,6 +20,16 @@ using testkit::wait_until;
 
 inline bool text_becomes(HWND form, int id, const std::string& expected, DWORD timeout_ms = 5000) {
   return wait_until([&] { return ui::item_text(form, id) == expected; }, timeout_ms);
+}
+
+// Presses a dialog's OK and waits for the command's next run; that run.
+inline testkit::CommandRecord run_command(const testkit::ToolsBin& bin, HWND dialog, int ok,
+                                          const std::string& command) {
+  size_t before = bin.records(command).size();
+  EXPECT_TRUE(ui::click_item(dialog, ok));
+  EXPECT_TRUE(bin.wait_records(command, before + 1));
+  auto records = bin.records(command);
+  return records.size() > before ? records[before] : testkit::CommandRecord{};
 }
 
 class Session {

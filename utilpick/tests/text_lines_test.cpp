@@ -37,11 +37,4 @@ TEST(TextLines, JoinsWithCrLfAfterEveryLine) {
   EXPECT_EQ(split_lines(join_lines({"A", "", "b c"})), (Lines{"A", "", "b c"}));
 }
 
-TEST(TextLines, ComparesLettersWithoutCase) {
-  EXPECT_TRUE(equal_ignoring_case("Proj_1", "pROJ_1"));
-  EXPECT_TRUE(equal_ignoring_case("", ""));
-  EXPECT_FALSE(equal_ignoring_case("proj", "proj "));
-  EXPECT_FALSE(equal_ignoring_case("[", "{")) << "only letters fold";
-}
-
 }  // namespace

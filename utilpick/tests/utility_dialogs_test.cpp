@@ -27,11 +27,7 @@ class UtilityDialogs : public ::testing::Test {
   std::string projname() const { return testkit::read_file(cwd_ + "\\projname.dat"); }
   // Presses OK and waits for the command's next run.
   testkit::CommandRecord run(HWND dialog, int ok, const std::string& command) {
-    size_t before = bin_.records(command).size();
-    EXPECT_TRUE(ui::click_item(dialog, ok));
-    EXPECT_TRUE(bin_.wait_records(command, before + 1));
-    auto records = bin_.records(command);
-    return records.size() > before ? records[before] : testkit::CommandRecord{};
+    return run_command(bin_, dialog, ok, command);
   }
   // Presses OK and expects a refusal box over the dialog naming the text; the
   // dialog takes input again afterwards.
@@ -276,16 +272,19 @@ TEST_F(UtilityDialogs, MissingCommandIsReportedAndNothingRecorded) {
     const char* keyword;
     const char* caption;
     int ok;
+    int project;  // 0: none
     const char* named;
   };
-  const Case cases[] = {{"MSCode", "MSCode", ID_proj_cmdOK, "\\mscode.bat"},
-                        {"TROVE", "TROVE Inteface", ID_proj_cmdOK, "\\trove2d"},
-                        {"MakeSchemaList", "Make Schema List", ID_path_Command1, "\\mkschlst"},
-                        {"PrepLoadFile", "Prepare Load File", ID_ldf_cmdOK, "\\ldfprep.bat"}};
+  const Case cases[] = {{"MSCode", "MSCode", ID_proj_cmdOK, ID_proj_cbProject, "\\mscode.bat"},
+                        {"TROVE", "TROVE Inteface", ID_proj_cmdOK, ID_proj_cbProject, "\\trove2d"},
+                        {"MakeSchemaList", "Make Schema List", ID_path_Command1, 0, "\\mkschlst"},
+                        {"PrepLoadFile", "Prepare Load File", ID_ldf_cmdOK, ID_ldf_cbProject, "\\ldfprep.bat"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keyword);
     HWND dialog = session_.open(c.keyword, c.caption);
     ASSERT_NE(dialog, nullptr);
+    // A name not in the list: recording it would show as an appended line.
+    if (c.project) ui::set_item_text(dialog, c.project, "NEW");
     refused(dialog, c.ok, c.caption, bin_.dir() + c.named);
     ASSERT_TRUE(session_.leave(dialog, c.keyword == std::string("PrepLoadFile")   ? ID_ldf_cmdCancel
                                        : c.keyword == std::string("MakeSchemaList") ? ID_path_Command2
@@ -301,6 +300,7 @@ TEST_F(UtilityDialogs, ProgramDirectoryWithABlankIsRefused) {
   cwd_ = spaced.dir();
   HWND trove = session_.open("TROVE", "TROVE Inteface");
   ASSERT_NE(trove, nullptr);
+  ui::set_text(ui::item(trove, ID_proj_cbProject), "NEW");
   refused(trove, ID_proj_cmdOK, "TROVE Inteface", spaced.dir());
   EXPECT_EQ(projname(), "P1\r\n");
   EXPECT_TRUE(spaced.records("trove2d").empty());

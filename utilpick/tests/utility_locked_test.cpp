@@ -7,38 +7,20 @@
 #include <string>
 #include <vector>
 
+#include "microstation_keys.h"
 #include "session.h"
 #include "testkit/files.h"
 #include "testkit/paths.h"
-#include "testkit/registry.h"
 
 namespace {
 
 using namespace utilpick_test;
 using Lines = std::vector<std::string>;
 
-constexpr const char* kNorvaneKey = "SOFTWARE\\Norvane\\MicroStation";
-
 // One of MicroStation's install keys, for the time of a test.
-class MicroStationKey {
- public:
-  MicroStationKey() {
-    HKEY made = nullptr;
-    RegCreateKeyExA(HKEY_LOCAL_MACHINE, kNorvaneKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &made, nullptr);
-    if (made) RegCloseKey(made);
-  }
-
- private:
-  testkit::ScopedRegKey key_{HKEY_LOCAL_MACHINE, kNorvaneKey};
+struct MicroStationKey : MicroStationKeys {
+  MicroStationKey() : MicroStationKeys(false, true) {}
 };
-
-testkit::CommandRecord run(const testkit::ToolsBin& bin, HWND dialog, int ok, const std::string& command) {
-  size_t before = bin.records(command).size();
-  EXPECT_TRUE(ui::click_item(dialog, ok));
-  EXPECT_TRUE(bin.wait_records(command, before + 1));
-  auto records = bin.records(command);
-  return records.size() > before ? records[before] : testkit::CommandRecord{};
-}
 
 TEST(UtilityLocked, IndexCellsStartsItsCommandHiddenWithThePath) {
   MicroStationKey key;
@@ -54,12 +36,12 @@ TEST(UtilityLocked, IndexCellsStartsItsCommandHiddenWithThePath) {
   EXPECT_TRUE(ui::style(index) & WS_THICKFRAME) << "sizable";
   EXPECT_EQ(ui::item_text(index, ID_path_fraPath), "Qarn 2D Application RDB Path");
   EXPECT_EQ(ui::item_text(index, ID_path_txtPath), rdb);
-  auto record = run(bin, index, ID_path_Command1, "indexme");
+  auto record = run_command(bin, index, ID_path_Command1, "indexme");
   EXPECT_EQ(record.words, Lines{rdb});
   EXPECT_EQ(record.console, "hidden");
   EXPECT_EQ(record.cwd, bin.dir());
   ui::set_item_text(index, ID_path_txtPath, "");
-  record = run(bin, index, ID_path_Command1, "indexme");
+  record = run_command(bin, index, ID_path_Command1, "indexme");
   EXPECT_TRUE(record.words.empty());
   EXPECT_EQ(record.tail, "");
 
@@ -70,7 +52,7 @@ TEST(UtilityLocked, IndexCellsStartsItsCommandHiddenWithThePath) {
   EXPECT_NE(box->text.find("c:\\two words"), std::string::npos) << box->text;
   ASSERT_TRUE(ui::answer(*box, IDOK));
   ui::set_item_text(index, ID_path_txtPath, "c:\\rdb");
-  EXPECT_EQ(run(bin, index, ID_path_Command1, "indexme").words, Lines{"c:\\rdb"});
+  EXPECT_EQ(run_command(bin, index, ID_path_Command1, "indexme").words, Lines{"c:\\rdb"});
   EXPECT_EQ(bin.records("indexme").size(), 3u) << "the refused OK started nothing";
 }
 
@@ -103,22 +85,22 @@ TEST(UtilityLocked, AtADriveRootTheCommandsAreFoundThere) {
 
   HWND mscode = session.open("MSCode", "MSCode");
   ASSERT_NE(mscode, nullptr);
-  EXPECT_EQ(run(bin, mscode, ID_proj_cmdOK, "mscode").words, Lines{"P1"});
+  EXPECT_EQ(run_command(bin, mscode, ID_proj_cmdOK, "mscode").words, Lines{"P1"});
   ASSERT_TRUE(session.leave(mscode, ID_proj_cmdCancel));
 
   HWND trove = session.open("TROVE", "TROVE Inteface");
   ASSERT_NE(trove, nullptr);
-  EXPECT_EQ(run(bin, trove, ID_proj_cmdOK, "trove2d").words, Lines{"C:\\"});
+  EXPECT_EQ(run_command(bin, trove, ID_proj_cmdOK, "trove2d").words, Lines{"C:\\"});
   ASSERT_TRUE(session.leave(trove, ID_proj_cmdCancel));
 
   HWND schema = session.open("MakeSchemaList", "Make Schema List");
   ASSERT_NE(schema, nullptr);
-  EXPECT_EQ(run(bin, schema, ID_path_Command1, "mkschlst").words, (Lines{"C:\\", work}));
+  EXPECT_EQ(run_command(bin, schema, ID_path_Command1, "mkschlst").words, (Lines{"C:\\", work}));
   ASSERT_TRUE(session.leave(schema, ID_path_Command2));
 
   HWND prep = session.open("PrepLoadFile", "Prepare Load File");
   ASSERT_NE(prep, nullptr);
-  auto record = run(bin, prep, ID_ldf_cmdOK, "ldfprep");
+  auto record = run_command(bin, prep, ID_ldf_cmdOK, "ldfprep");
   EXPECT_EQ(record.words, (Lines{"P1", work + "\\", work + "\\", "1"}));
   EXPECT_EQ(record.cwd, work);
 }
@@ -156,6 +138,20 @@ int entry_of(HWND combo, char letter) {
   return -1;
 }
 
+// Moves the drive list to another drive first; the directory list follows.
+void choose_drive(HWND dialog, int drive_id, int dir_id, char letter) {
+  HWND combo = ui::item(dialog, drive_id);
+  int entry = entry_of(combo, letter);
+  ASSERT_GE(entry, 0) << letter;
+  ASSERT_TRUE(ui::combo_select(combo, entry));
+  ASSERT_TRUE(wait_until(
+      [&] {
+        auto entries = ui::list_items(ui::item(dialog, dir_id));
+        return !entries.empty() && std::tolower(static_cast<unsigned char>(entries.front()[0])) == letter;
+      },
+      5000));
+}
+
 // Picks the unreachable drive: the box, then the drive list back on a drive
 // that the directory list shows.
 void pick_unreachable(Session& session, HWND dialog, int drive_id, int dir_id, char letter, const std::string& text,
@@ -183,36 +179,49 @@ void pick_unreachable(Session& session, HWND dialog, int drive_id, int dir_id, c
   EXPECT_EQ(std::tolower(static_cast<unsigned char>(entries.front()[0])), back_to) << "the lists agree";
 }
 
+// The reference data on C: (removed afterwards), utilpick on another drive.
+class RootRefdata {
+ public:
+  RootRefdata() { testkit::make_dirs(path() + "\\exd\\qarn2d\\rdb"); }
+  ~RootRefdata() { testkit::remove_tree(path()); }
+  static std::string path() { return "C:\\utilpick_refdata"; }
+};
+
 TEST(UtilityLocked, UnreachableDriveIsReportedAndTheDriveListSetBack) {
   MicroStationKey key;
   UnreachableDrive drive;
   ASSERT_TRUE(drive.defined());
+  RootRefdata refdata;
   testkit::ToolsBin bin(testkit::fresh_dir() + "\\bin");
-  std::string refdata = testkit::fresh_dir("refdata");
-  testkit::make_dirs(refdata + "\\exd\\qarn2d\\rdb");
-  testkit::write_file(bin.file("ntparams.dat"), "a\r\nb\r\n" + refdata + "\r\n");
+  const char z = static_cast<char>(std::tolower(static_cast<unsigned char>(bin.dir()[0])));
+  ASSERT_NE(z, 'c') << "the program directory and the reference data on two drives";
+  testkit::write_file(bin.file("ntparams.dat"), "a\r\nb\r\n" + RootRefdata::path() + "\r\n");
   Session session;
   ASSERT_TRUE(session.start(bin.utilpick(), bin.dir()));
-  const char z = static_cast<char>(std::tolower(static_cast<unsigned char>(bin.dir()[0])));
 
+  // PrepLoadFile goes back to the program directory's drive, from wherever the lists were.
   HWND prep = session.open("PrepLoadFile", "Prepare Load File");
   ASSERT_NE(prep, nullptr);
   for (auto [drive_id, dir_id] : {std::pair{ID_ldf_driveInput, ID_ldf_dirInput}, std::pair{ID_ldf_driveOutput, ID_ldf_dirOutput}}) {
+    choose_drive(prep, drive_id, dir_id, 'c');
     pick_unreachable(session, prep, drive_id, dir_id, drive.letter(),
                      " is not available.  Resetting to application default drive", "Error Selecting Drive", z);
   }
   ASSERT_TRUE(session.leave(prep, ID_ldf_cmdCancel));
 
+  // The path dialogs go back to the reference data's drive.
   HWND index = session.open("IndexCells", "Index Cells");
   ASSERT_NE(index, nullptr);
+  choose_drive(index, ID_path_drivePath, ID_path_dirPath, z);
   pick_unreachable(session, index, ID_path_drivePath, ID_path_dirPath, drive.letter(),
-                   " is not available.  Resetting to default drive", "Drive Selection Error", z);
+                   " is not available.  Resetting to default drive", "Drive Selection Error", 'c');
   ASSERT_TRUE(session.leave(index, ID_path_Command2));
 
   HWND schema = session.open("MakeSchemaList", "Make Schema List");
   ASSERT_NE(schema, nullptr);
+  choose_drive(schema, ID_path_drivePath, ID_path_dirPath, z);
   pick_unreachable(session, schema, ID_path_drivePath, ID_path_dirPath, drive.letter(),
-                   " not available.  Resetting to default drive.", "Error Selecting Drive", z);
+                   " not available.  Resetting to default drive.", "Error Selecting Drive", 'c');
 }
 
 TEST(UtilityLocked, DefaultPathOnTheUnreachableDriveLoadsQuietlyAndResetsOnceToTheShownDrive) {

@@ -9,9 +9,9 @@
 
 #include "testkit/paths.h"
 #include "testkit/process.h"
-#include "testkit/registry.h"
 #include "testkit/screenshot.h"
 #include "testkit/uidriver.h"
+#include "microstation_keys.h"
 #include "utilpick.rh"
 
 namespace ui = testkit::ui;
@@ -19,8 +19,10 @@ using testkit::wait_until;
 
 namespace {
 
-constexpr const char* kBentleyKey = "SOFTWARE\\Bentley\\MicroStation";
-constexpr const char* kNorvaneKey = "SOFTWARE\\Norvane\\MicroStation";
+using utilpick_test::kBentleyKey;
+using utilpick_test::kNorvaneKey;
+using utilpick_test::MicroStationKeys;
+
 constexpr const char* kCaption = "Qarn 2D Tools";
 
 const std::vector<std::string> kSixTools = {"AlwaysOnTop", "PrepLoadFile", "SetFormScale",
@@ -49,26 +51,6 @@ const ToolCase kTools[] = {
     {"TROVE", "TROVE Inteface",
      "Provides entry into the Qarn interface to TROVE. NOTE: The proj_file path must be set correctly via "
      "the Set Options icon to ensure correct functionality.", ID_proj_cmdCancel},
-};
-
-// MicroStation's two install keys, absent unless a test makes them; gone afterwards.
-class MicroStationKeys {
- public:
-  MicroStationKeys(bool bentley, bool norvane) {
-    if (bentley) create(kBentleyKey);
-    if (norvane) create(kNorvaneKey);
-  }
-
- private:
-  static void create(const char* key) {
-    HKEY made = nullptr;
-    // An empty key: its existence alone must count.
-    ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, key, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &made, nullptr),
-              ERROR_SUCCESS);
-    RegCloseKey(made);
-  }
-  testkit::ScopedRegKey bentley_{HKEY_LOCAL_MACHINE, kBentleyKey};
-  testkit::ScopedRegKey norvane_{HKEY_LOCAL_MACHINE, kNorvaneKey};
 };
 
 bool text_becomes(HWND form, int id, const std::string& expected, DWORD timeout_ms = 5000) {
