@@ -15,5 +15,5 @@ bool batch_value_allowed(std::string_view value) {
 }
 
 bool batch_word_allowed(std::string_view value) {
-  return batch_value_allowed(value) && value.find(' ') == std::string_view::npos;
+  return batch_value_allowed(value) && value.find_first_of(" ,;=") == std::string_view::npos;
 }

@@ -6,7 +6,8 @@
 // below the blank: any of them would change what the batch line does.
 bool batch_value_allowed(std::string_view value);
 
-// batch_value_allowed, and no blank either: a value that must arrive as one
-// word of a command line (a driver's argument, a command's operand) would
-// arrive as two.
+// batch_value_allowed, and no blank, comma, semicolon or equals sign either:
+// the command interpreter splits a batch file's arguments at each of them, so
+// a value that must arrive as one word (a driver's argument, a command's
+// operand) would arrive as two.
 bool batch_word_allowed(std::string_view value);

@@ -17,7 +17,8 @@ int check_batch_value(const char* value, BatchValueUse use) {
   char text[1024];
   if (characters_allowed) {
     std::snprintf(text, sizeof text,
-                  "'%s' cannot be passed in a batch file as one word: it holds a blank.",
+                  "'%s' cannot be passed in a batch file as one word: it holds a blank, a "
+                  "comma, a semicolon or an equals sign.",
                   shown.c_str());
   } else {
     std::snprintf(text, sizeof text,

@@ -70,7 +70,8 @@ bool command_values_allowed(std::initializer_list<CommandValue> values, std::str
     }
     if (!batch_word_allowed(value)) {
       refuse("The " + what + " \"" + value +
-                 "\" cannot be passed to the command: it may hold no blank, no double quote, no control "
+                 "\" cannot be passed to the command: it may hold no blank, comma, semicolon or equals "
+                 "sign, no double quote, no control "
                  "character and none of & | < > ^ %.",
              title);
       return false;

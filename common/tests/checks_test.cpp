@@ -26,7 +26,7 @@ TEST(BatchValue, RefusesWhatWouldChangeTheLine) {
 }
 
 TEST(BatchValue, AWordHoldsNoBlank) {
-  for (std::string bad : std::initializer_list<std::string>{"my proj", " lead", "trail ", "c:\\ws b\\root", "a&b"}) {
+  for (std::string bad : std::initializer_list<std::string>{"my proj", " lead", "trail ", "c:\\ws b\\root", "a&b", "a,b", "a;b", "a=b"}) {
     EXPECT_FALSE(batch_word_allowed(bad)) << bad;
   }
   for (std::string good : std::initializer_list<std::string>{"", "-", "PROJ1", "c:\\qarn\\exe", "server:/usr/proj"}) {

@@ -162,7 +162,8 @@ TEST_P(VaultRefusedValue, IsNamedInABoxAndNothingIsWritten) {
   // A line-5 path of this computer is not found: the question comes for all.
   auto p = ok_with(params, c.project, true);
   std::string text = c.word ? "'" + c.refused +
-                                  "' cannot be passed in a batch file as one word: it holds a blank."
+                                  "' cannot be passed in a batch file as one word: it holds a blank, a "
+                                  "comma, a semicolon or an equals sign."
                             : "'" + c.refused +
                                   "' cannot be passed in a batch file: it holds a double quote, one "
                                   "of the characters & | < > ^ % or a control character.";
