@@ -41,6 +41,13 @@ int read_node(int32_t offset, BtreeNode& out, KeyedFile& kf) {
   return read_node_from_file(offset, out, kf);
 }
 
+int read_tree_node(KeyedFile& kf, int32_t offset, int depth, BtreeNode& node) {
+  if (depth >= MAX_TREE_DEPTH) return fail(kf, KF_ERR_READ);
+  if (read_node(offset, node, kf) != 1) return KF_ERR_OTHER;
+  if (node.key_count < 1) return fail(kf, KF_ERR_READ);
+  return 1;
+}
+
 int write_node(int32_t offset, const BtreeNode& node, KeyedFile& kf) {
   if (offset == kf.root_offset) kf.cached_root = node;
   if (offset < NODE_AREA_START) return fail(kf, KF_ERR_WRITE);

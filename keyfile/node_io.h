@@ -15,6 +15,11 @@ int read_node(int32_t offset, BtreeNode& out, KeyedFile& kf);
 // write to the root's offset refreshes the cached root first.
 int write_node(int32_t offset, const BtreeNode& node, KeyedFile& kf);
 
+// A node that a walk of the tree reached at the given depth: it must hold at
+// least one key, and a walk deeper than any sound tree is going round a
+// cycle. 1, or KF_ERR_OTHER (handle error KF_ERR_READ for either refusal).
+int read_tree_node(KeyedFile& kf, int32_t offset, int depth, BtreeNode& node);
+
 // Header words 36 and 40 (root offset, free-list head) and, when there is a
 // root, the cached root. 1, or the failure code with the handle error set.
 int read_root_pair(KeyedFile& kf);

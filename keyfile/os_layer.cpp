@@ -68,6 +68,15 @@ int os_remove(const char* path) { return ::unlink(path); }
 unsigned long copy_contents(const char* source, const char* target) {
   const int in = ::open(source, O_RDONLY);
   if (in < 0) return static_cast<unsigned long>(errno);
+  // A file copied onto itself would be emptied before a byte was read; the
+  // system's copy refuses it as a file in use.
+  struct stat from {};
+  struct stat to {};
+  if (::fstat(in, &from) == 0 && ::stat(target, &to) == 0 && from.st_dev == to.st_dev &&
+      from.st_ino == to.st_ino) {
+    ::close(in);
+    return static_cast<unsigned long>(EBUSY);
+  }
   const int out = ::open(target, O_WRONLY | O_CREAT | O_TRUNC, 0664);
   if (out < 0) {
     const int e = errno;

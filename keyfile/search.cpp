@@ -7,22 +7,6 @@
 namespace keyfile {
 namespace {
 
-// Reads a node that a walk reached at the given depth. A node of the tree
-// holds at least one key; a walk deeper than any sound tree is going round a
-// cycle. Either is refused as an unreadable node.
-int read_tree_node(KeyedFile& kf, int32_t offset, int depth, BtreeNode& node) {
-  if (depth >= MAX_TREE_DEPTH) {
-    kf.error = KF_ERR_READ;
-    return KF_ERR_OTHER;
-  }
-  if (read_node(offset, node, kf) != 1) return KF_ERR_OTHER;
-  if (node.key_count < 1) {
-    kf.error = KF_ERR_READ;
-    return KF_ERR_OTHER;
-  }
-  return 1;
-}
-
 template <class Ops>
 int search_node(const KeyedFile& kf, const typename Ops::Key& key, const BtreeNode& node, int n) {
   if (n < 1) return 0;

@@ -22,13 +22,11 @@ int damaged(KeyedFile& kf) {
   return KF_ERR_OTHER;
 }
 
-// A node of the tree: a slot in use, holding at least one key, not deeper
-// than a sound tree goes. Anything else is refused before it is changed.
-int read_tree_node(KeyedFile& kf, int32_t offset, int depth, BtreeNode& node) {
-  if (depth >= MAX_TREE_DEPTH || !slot_in_use(kf, offset)) return damaged(kf);
-  if (read_node(offset, node, kf) != 1) return KF_ERR_OTHER;
-  if (node.key_count < 1) return damaged(kf);
-  return 1;
+// A node of the tree that a change may write back: also a slot in use, so
+// that no change writes outside the node area.
+int read_node_to_change(KeyedFile& kf, int32_t offset, int depth, BtreeNode& node) {
+  if (!slot_in_use(kf, offset)) return damaged(kf);
+  return read_tree_node(kf, offset, depth, node);
 }
 
 // Opens a place at index i: keys and record offsets from i on move one up,
@@ -91,7 +89,7 @@ int insert_node(const KeyEntry<typename Ops::Key>& entry, int32_t offset,
     return 0;
   }
   BtreeNode node;
-  if (read_tree_node(kf, offset, depth, node) != 1) return KF_ERR_OTHER;
+  if (read_node_to_change(kf, offset, depth, node) != 1) return KF_ERR_OTHER;
   const int count = node.key_count;
   const int i = search_in(kf, entry.key, node);
   if (i < count && Ops::compare(Ops::slot(kf, node, i), entry.key) == 0) return 2;
@@ -182,7 +180,7 @@ template <class Ops>
 int remove_node(const typename Ops::Key& key, int32_t offset, KeyedFile& kf, int depth) {
   if (offset == NO_OFFSET) return 2;
   BtreeNode node;
-  if (read_tree_node(kf, offset, depth, node) != 1) return KF_ERR_OTHER;
+  if (read_node_to_change(kf, offset, depth, node) != 1) return KF_ERR_OTHER;
   const int min = offset == kf.root_offset ? 1 : 2;
   const int count = node.key_count;
   const int i = search_in(kf, key, node);
@@ -201,7 +199,7 @@ int remove_node(const typename Ops::Key& key, int32_t offset, KeyedFile& kf, int
     int32_t at = node.child_offsets[i];
     BtreeNode leaf;
     for (int d = depth + 1;; ++d) {
-      if (read_tree_node(kf, at, d, leaf) != 1) return KF_ERR_OTHER;
+      if (read_node_to_change(kf, at, d, leaf) != 1) return KF_ERR_OTHER;
       if (leaf.is_leaf()) break;
       at = leaf.child_offsets[leaf.key_count];
     }
@@ -219,12 +217,12 @@ int remove_node(const typename Ops::Key& key, int32_t offset, KeyedFile& kf, int
   // Child i is below its minimum: borrow from or merge with a sibling, the
   // right one whenever there is one.
   BtreeNode child;
-  if (read_tree_node(kf, child_offset, depth + 1, child) != 1) return KF_ERR_OTHER;
+  if (read_node_to_change(kf, child_offset, depth + 1, child) != 1) return KF_ERR_OTHER;
   const bool use_left = i == count;
   const int sep = use_left ? i - 1 : i;
   const int32_t sibling_offset = node.child_offsets[use_left ? i - 1 : i + 1];
   BtreeNode sibling;
-  if (read_tree_node(kf, sibling_offset, depth + 1, sibling) != 1) return KF_ERR_OTHER;
+  if (read_node_to_change(kf, sibling_offset, depth + 1, sibling) != 1) return KF_ERR_OTHER;
 
   if (sibling.key_count >= 3) {
     if (use_left) {  // rotate right
@@ -293,7 +291,7 @@ int remove_from_root(const typename Ops::Key& key, KeyedFile& kf) {
   const BtreeNode old_cache = kf.cached_root;
   const int32_t new_root = old_cache.is_leaf() ? NO_OFFSET : old_cache.child_offsets[0];
   BtreeNode fresh;
-  if (new_root != NO_OFFSET && read_tree_node(kf, new_root, 1, fresh) != 1) return KF_ERR_OTHER;
+  if (new_root != NO_OFFSET && read_node_to_change(kf, new_root, 1, fresh) != 1) return KF_ERR_OTHER;
   kf.root_offset = new_root;
   if (new_root != NO_OFFSET) kf.cached_root = fresh;
   // free_node writes the root pair, and with it the new root offset.
@@ -311,7 +309,7 @@ int slots_needed(KeyedFile& kf, const typename Ops::Key& key, int& slots) {
   bool all_full = true;
   for (int depth = 0, at = kf.root_offset; at != NO_OFFSET; ++depth) {
     BtreeNode node;
-    if (read_tree_node(kf, at, depth, node) != 1) return KF_ERR_OTHER;
+    if (read_node_to_change(kf, at, depth, node) != 1) return KF_ERR_OTHER;
     if (node.key_count == MAX_KEYS) {
       ++full_run;
     } else {

@@ -147,6 +147,23 @@ TEST_F(FileUtilsTest, CopyAndMove) {
   EXPECT_EQ(read_bytes("dir/new"), "moved over");
 }
 
+TEST_F(FileUtilsTest, CopyOntoItselfKeepsTheFile) {
+  // The same file as source and target, also under another name for it.
+  write_bytes("self", "only copy");
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(copy_file_console("self", "./self"), 1);
+  EXPECT_NE(testing::internal::GetCapturedStdout(), "");
+  EXPECT_EQ(read_bytes("self"), "only copy");
+#ifndef _WIN32
+  // The move onto an existing target copies; the failed copy must keep the
+  // source (here the box's text goes to standard error).
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(move_file("self", "self"), 1);
+  EXPECT_NE(testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(read_bytes("self"), "only copy");
+#endif
+}
+
 TEST_F(FileUtilsTest, RefusedPathsGiveOneWithoutMessage) {
   write_bytes("src", "x");
   unset_env("NOPE");

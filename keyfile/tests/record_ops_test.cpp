@@ -1,6 +1,7 @@
 // Insert, delete and update on records: refusals that write nothing, update
 // in place and by a new copy, and damaged files that insert must refuse.
 #include <filesystem>
+#include <functional>
 
 #include "temp_dir_env.h"
 #include "keyfile/tests/support/tree_checker.h"
@@ -93,19 +94,28 @@ TEST_F(RecordOpsTest, RefusalsWriteNothing) {
   const std::string short_record = "##alp";
   struct Case {
     const char* name;
-    int got, code, last;
+    std::function<int()> call;
+    int code, last;
   };
+  KeyedFile& h = *kf;
   const Case cases[] = {
-      {"short insert", insert_keyed_record(*kf, short_record.data(), 5), KF_ERR_RECORD_LEN, KF_ERR_RECORD_LEN},
-      {"negative insert", insert_keyed_record(*kf, short_record.data(), -1), KF_ERR_RECORD_LEN, KF_ERR_RECORD_LEN},
-      {"short update", update_keyed_record(*kf, short_record.data(), 5), KF_ERR_OTHER, KF_ERR_RECORD_LEN},
-      {"negative update", update_keyed_record(*kf, short_record.data(), -8), KF_ERR_OTHER, KF_ERR_RECORD_LEN},
-      {"duplicate", insert(*kf, rec("alpha", 9)), KF_ERR_DUPLICATE, KF_ERR_DUPLICATE},
-      {"absent delete", delete_keyed_record(*kf, key20("omega").data()), KF_ERR_NOT_FOUND, KF_ERR_NOT_FOUND},
-      {"absent update", update(*kf, rec("omega", 9)), KF_ERR_OTHER, KF_ERR_NOT_FOUND},
+      {"short insert", [&] { return insert_keyed_record(h, short_record.data(), 5); }, KF_ERR_RECORD_LEN,
+       KF_ERR_RECORD_LEN},
+      {"negative insert", [&] { return insert_keyed_record(h, short_record.data(), -1); }, KF_ERR_RECORD_LEN,
+       KF_ERR_RECORD_LEN},
+      {"short update", [&] { return update_keyed_record(h, short_record.data(), 5); }, KF_ERR_OTHER,
+       KF_ERR_RECORD_LEN},
+      {"negative update", [&] { return update_keyed_record(h, short_record.data(), -8); }, KF_ERR_OTHER,
+       KF_ERR_RECORD_LEN},
+      {"duplicate", [&] { return insert(h, rec("alpha", 9)); }, KF_ERR_DUPLICATE, KF_ERR_DUPLICATE},
+      {"absent delete", [&] { return delete_keyed_record(h, key20("omega").data()); }, KF_ERR_NOT_FOUND,
+       KF_ERR_NOT_FOUND},
+      {"absent update", [&] { return update(h, rec("omega", 9)); }, KF_ERR_OTHER, KF_ERR_NOT_FOUND},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(c.got, c.code) << c.name;
+    kf_last_error = 0;
+    EXPECT_EQ(c.call(), c.code) << c.name;
+    EXPECT_EQ(kf_last_error, c.last) << c.name;
   }
   EXPECT_TRUE(read_bytes("kf") == before);
   kf.reset();
