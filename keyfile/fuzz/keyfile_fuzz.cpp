@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "keyfile/keyfile.h"
 #include "keyfile/project_list.h"
@@ -23,7 +24,7 @@ namespace {
 using namespace keyfile;
 
 constexpr char kName[] = "fz";
-std::string input_path;  // kName's absolute path, as /proc shows an open descriptor's file
+std::string work_dir;  // our directory with a final '/', as /proc shows an open descriptor's file
 constexpr char kTempDir[] = "tmp";
 
 [[noreturn]] void finding(const char* what) {
@@ -38,10 +39,12 @@ void write_input(const uint8_t* data, size_t size) {
   ::close(fd);
 }
 
-// Whether a descriptor is still open on the input file. Only the library opens
-// that file; libFuzzer opens descriptors of its own at any time (the pipe to
-// its symbolizer at the first new function), so counting them proves nothing.
-bool input_left_open() {
+// Whether a descriptor is still open on a file of our work directory: the
+// input, a file that growth replaced (shown as "... (deleted)") or a temporary
+// copy. Only the library opens those; libFuzzer opens descriptors of its own at
+// any time (the pipe to its symbolizer at the first new function), so counting
+// descriptors proves nothing.
+bool work_file_left_open() {
   DIR* fds = opendir("/proc/self/fd");
   if (!fds) std::abort();
   const int own = dirfd(fds);
@@ -51,7 +54,7 @@ bool input_left_open() {
     char link[PATH_MAX];
     const std::string path = std::string("/proc/self/fd/") + entry->d_name;
     const ssize_t n = readlink(path.c_str(), link, sizeof link - 1);
-    if (n > 0 && input_path.compare(0, std::string::npos, link, static_cast<size_t>(n)) == 0) open_on_input = true;
+    if (n > 0 && std::string_view(link, static_cast<size_t>(n)).starts_with(work_dir)) open_on_input = true;
   }
   closedir(fds);
   return open_on_input;
@@ -155,7 +158,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   if (std::freopen("/dev/null", "w", stdout) == nullptr) std::abort();
   char cwd[PATH_MAX];
   if (getcwd(cwd, sizeof cwd) == nullptr) std::abort();
-  input_path = std::string(cwd) + "/" + kName;
+  work_dir = std::string(cwd) + "/";
   return 0;
 }
 
@@ -189,6 +192,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ProjectRecord record;
   find_project(kName, size > 60 ? std::string(bytes, 40, 20) : "project", record);
 
-  if (input_left_open()) finding("a descriptor was left open");
+  if (work_file_left_open()) finding("a descriptor was left open");
   return 0;
 }
