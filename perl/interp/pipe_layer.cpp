@@ -3,8 +3,7 @@
 // layer is mypclose.
 #include "pipe_layer.h"
 
-#include <perliol.h>
-
+#include "own_layer.h"
 #include "port/pipes.h"
 
 namespace {
@@ -81,16 +80,6 @@ SSize_t pipe_write(pTHX_ PerlIO* f, const void* buffer, Size_t count) {
   return static_cast<SSize_t>(put);
 }
 
-IV pipe_seek(pTHX_ PerlIO*, Off_t, int) {
-  errno = ESPIPE;
-  return -1;
-}
-
-Off_t pipe_tell(pTHX_ PerlIO*) {
-  errno = ESPIPE;
-  return -1;
-}
-
 IV pipe_close(pTHX_ PerlIO* f) { return close_layer(f) == -1 ? -1 : 0; }
 
 // Only a writing stream has anything to flush: flushing one that reads would
@@ -131,8 +120,8 @@ PerlIO_funcs pipe_funcs = {
     pipe_read,
     PerlIOBase_unread,
     pipe_write,
-    pipe_seek,
-    pipe_tell,
+    unseekable_seek,
+    unseekable_tell,
     pipe_close,
     pipe_flush,
     nullptr,  // Fill
@@ -150,25 +139,19 @@ PerlIO_funcs pipe_funcs = {
 }  // namespace
 
 PerlIO* pipe_handle_stream(pTHX_ FILE* stream, bool writing) {
-  PerlIO* f = PerlIO_push(aTHX_ PerlIO_allocate(aTHX), &pipe_funcs, writing ? "w" : "r", nullptr);
+  PerlIO* f = push_own_layer(aTHX_ &pipe_funcs, writing);
   if (!f) {
     mypclose(stream);
     return nullptr;
   }
   layer_of(f)->stream = stream;
-  PerlIOBase(f)->flags |= PERLIO_F_OPEN;
   // The core counts the users of each descriptor, and its own pipe close asks
   // for the count of ours.
   PerlIOUnix_refcnt_inc(fileno(stream));
   return f;
 }
 
-bool is_pipe_stream(PerlIO* f) {
-  for (PerlIOl* l = f ? *f : nullptr; l; l = l->next) {
-    if (l->tab == &pipe_funcs) return true;
-  }
-  return false;
-}
+bool is_pipe_stream(PerlIO* f) { return find_own_layer(f, &pipe_funcs) != nullptr; }
 
 int close_pipe_stream(pTHX_ PerlIO* f) {
   last_close_result = kNotClosed;

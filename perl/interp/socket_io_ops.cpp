@@ -8,9 +8,6 @@
 
 namespace {
 
-// The interpreter's general-purpose buffer for addresses, 1024 bytes.
-char address_buffer[1024];
-
 IO* socket_io(GV* gv, uint32_t* number) {
   IO* io = gv && isGV_with_GP(gv) ? GvIO(gv) : nullptr;
   return socket_handle_number(io, number) ? io : nullptr;
@@ -27,7 +24,8 @@ OP* receive(pTHX_ SV** mark, uint32_t number, bool is_recv) {
   const IV extra = mark + 3 < sp ? SvIV(mark[4]) : 0;
   sp = mark;
   if (wanted < 0 || wanted > INT_MAX) DIE(aTHX_ "Negative length");
-  if (!is_recv && extra < 0) DIE(aTHX_ "Offset outside string");
+  // The buffer grows to offset + length + 1 bytes, a sum that must not wrap.
+  if (!is_recv && (extra < 0 || extra > IV_MAX / 2)) DIE(aTHX_ "Offset outside string");
   const IV offset = is_recv ? 0 : extra;
   const int flags = is_recv ? static_cast<int>(extra) : 0;
   if (!SvOK(buffer)) SvPVCLEAR(buffer);
@@ -37,12 +35,13 @@ OP* receive(pTHX_ SV** mark, uint32_t number, bool is_recv) {
   if (static_cast<STRLEN>(offset) > had) Zero(bytes + had, offset - had, char);
   // The address buffer starts zeroed: a connected socket names no sender and
   // leaves the length as passed, which then gives the empty address.
-  Zero(address_buffer, sizeof address_buffer, char);
-  int address_length = sizeof address_buffer;
+  Zero(socket_address_buffer, sizeof socket_address_buffer, char);
+  int address_length = sizeof socket_address_buffer;
   PUTBACK;
   int count = -1;
   call_port(aTHX_ [&] {
-    count = nt_recvfrom(number, bytes + offset, static_cast<int>(wanted), flags, address_buffer, &address_length);
+    count = nt_recvfrom(number, bytes + offset, static_cast<int>(wanted), flags, socket_address_buffer,
+                        &address_length);
   });
   SPAGAIN;
   if (count == -1) {
@@ -54,8 +53,8 @@ OP* receive(pTHX_ SV** mark, uint32_t number, bool is_recv) {
   (void)SvPOK_only(buffer);
   SvSETMAGIC(buffer);
   if (is_recv) {
-    if (address_length < 0 || address_length >= static_cast<int>(sizeof address_buffer)) address_length = 0;
-    PUSHp(address_buffer, static_cast<STRLEN>(address_length));
+    if (address_length < 0 || address_length >= static_cast<int>(sizeof socket_address_buffer)) address_length = 0;
+    PUSHp(socket_address_buffer, static_cast<STRLEN>(address_length));
   } else {
     PUSHi(count);
   }

@@ -1,9 +1,8 @@
 // An I/O layer of our own that holds a socket marker.
 #include "socket_layer.h"
 
-#include <perliol.h>
-
 #include "boundary.h"
+#include "own_layer.h"
 #include "port/nt_socket.h"
 
 namespace {
@@ -50,16 +49,6 @@ SSize_t socket_write(pTHX_ PerlIO*, const void*, Size_t) {
   return -1;
 }
 
-IV socket_seek(pTHX_ PerlIO*, Off_t, int) {
-  errno = ESPIPE;
-  return -1;
-}
-
-Off_t socket_tell(pTHX_ PerlIO*) {
-  errno = ESPIPE;
-  return -1;
-}
-
 IV socket_flush(pTHX_ PerlIO*) { return 0; }
 IV socket_eof(pTHX_ PerlIO*) { return 1; }
 IV socket_error(pTHX_ PerlIO*) { return 0; }
@@ -79,8 +68,8 @@ PerlIO_funcs socket_funcs = {
     socket_read,
     PerlIOBase_unread,
     socket_write,
-    socket_seek,
-    socket_tell,
+    unseekable_seek,
+    unseekable_tell,
     socket_close,
     socket_flush,
     nullptr,  // Fill
@@ -98,21 +87,18 @@ PerlIO_funcs socket_funcs = {
 }  // namespace
 
 PerlIO* marker_stream(pTHX_ sock_marker* marker, bool writing) {
-  PerlIO* f = PerlIO_push(aTHX_ PerlIO_allocate(aTHX), &socket_funcs, writing ? "w" : "r", nullptr);
+  PerlIO* f = push_own_layer(aTHX_ &socket_funcs, writing);
   if (!f) {
     safefree(marker);
     return nullptr;
   }
   layer_of(f)->marker = marker;
-  PerlIOBase(f)->flags |= PERLIO_F_OPEN;
   return f;
 }
 
 sock_marker* marker_of(PerlIO* f) {
-  for (PerlIOl* l = f ? *f : nullptr; l; l = l->next) {
-    if (l->tab == &socket_funcs) return reinterpret_cast<SocketLayer*>(l)->marker;
-  }
-  return nullptr;
+  PerlIOl* layer = find_own_layer(f, &socket_funcs);
+  return layer ? reinterpret_cast<SocketLayer*>(layer)->marker : nullptr;
 }
 
 bool socket_handle_number(IO* io, uint32_t* number) {
@@ -131,9 +117,11 @@ bool make_socket_handle(pTHX_ IO* io, uintptr_t socket) {
     if (in) out = nt_socket_fdopen(socket, "w");
   });
   if (!in || !out) {
+    // A socket above 32 bits was closed when refused; any other is closed
+    // here, whichever probe failed.
     const int code = errno;
     safefree(in);
-    if (in) nt_closesocket(static_cast<uint32_t>(socket));
+    if (socket <= 0xFFFFFFFFu) nt_closesocket(static_cast<uint32_t>(socket));
     errno = code;
     return false;
   }

@@ -17,9 +17,6 @@ namespace {
 // close and pipe, the core's others.
 Perl_ppaddr_t previous_open, previous_close, previous_pipe;
 
-// The interpreter's general-purpose buffer for addresses, 1024 bytes.
-char address_buffer[1024];
-
 IO* io_of(GV* gv) { return gv && isGV_with_GP(gv) ? GvIO(gv) : nullptr; }
 
 // The socket number of the handle; false, with errno, when it holds none:
@@ -61,18 +58,18 @@ OP* pp_nt_accept(pTHX) {
   GV* fresh = MUTABLE_GV(POPs);
   uint32_t number = 0;
   if (!number_of(aTHX_ listening, &number)) RETPUSHUNDEF;
-  int length = sizeof address_buffer;
+  int length = sizeof socket_address_buffer;
   PUTBACK;
   nt_socket_t s = NT_INVALID_SOCKET;
-  call_port(aTHX_ [&] { s = nt_accept(number, address_buffer, &length); });
+  call_port(aTHX_ [&] { s = nt_accept(number, socket_address_buffer, &length); });
   SPAGAIN;
   if (s == NT_INVALID_SOCKET) RETPUSHUNDEF;
   IO* io = GvIOn(fresh);
   close_if_socket(aTHX_ fresh);
   if (IoIFP(io)) do_close(fresh, FALSE);
   if (!make_socket_handle(aTHX_ io, s)) RETPUSHUNDEF;
-  if (length < 0 || length > static_cast<int>(sizeof address_buffer)) length = 0;
-  PUSHp(address_buffer, static_cast<STRLEN>(length));
+  if (length < 0 || length > static_cast<int>(sizeof socket_address_buffer)) length = 0;
+  PUSHp(socket_address_buffer, static_cast<STRLEN>(length));
   RETURN;
 }
 
@@ -343,6 +340,8 @@ OP* pp_nt_open(pTHX) {
 }
 
 }  // namespace
+
+char socket_address_buffer[1024];
 
 void install_socket_ops(pTHX) {
   // The table is the process's: a second interpreter finds ours in it.

@@ -7,6 +7,10 @@
 
 void install_socket_ops(pTHX);
 
+// The interpreter's general-purpose buffer for addresses, which accept, recv
+// and read on a socket handle share.
+extern char socket_address_buffer[1024];
+
 // Parts of it, from their own files.
 void install_socket_io_ops(pTHX);
 void install_lookup_ops(pTHX);

@@ -69,7 +69,7 @@ void add_backup_suffix(PortScalar* name, const char* suffix) {
   size_t length = 0;
   const char* text = interp().string_value(name, &length);
   if (length > static_cast<size_t>(kBackupNameLimit))
-    port_fatal("Cannot do inplace edit on long filename (%d characters)\n", static_cast<int>(length));
+    port_fatal("Cannot do inplace edit on long filename (%d characters)", static_cast<int>(length));
   int saved_errno = errno;
   std::memcpy(working, text, length);
   working[length] = '\0';

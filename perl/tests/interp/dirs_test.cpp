@@ -122,6 +122,30 @@ TEST_F(InplaceEdit, LeavesAFileAloneWhenItsRenameFails) {
   EXPECT_EQ(run.out, "after 1\n");
 }
 
+TEST_F(InplaceEdit, SkipsAFileWhoseBackupNameIsTheFileItself) {
+  ws_.write("a.txt", "one\n");
+  ASSERT_EQ(link(ws_.path("a.txt").c_str(), ws_.path("a.txt.bak").c_str()), 0);
+  Outcome run = ws_.perl("perl -i.bak edit.pl a.txt");
+  EXPECT_EQ(run.err, at_line("Can't do inplace edit: a.txt.bak > 14 characters", "edit.pl", 1));
+  EXPECT_EQ(read_text(ws_.path("a.txt")), "one\n");
+  EXPECT_EQ(run.out, "after 0\n");
+}
+
+TEST_F(InplaceEdit, NamesOver1000CharactersAreFatalWithThePosition) {
+  std::string name;
+  for (int i = 0; i < 4; ++i) {
+    name += std::string(200, 'd');
+    ASSERT_EQ(mkdir(ws_.path(name).c_str(), 0755), 0);
+    name += "/";
+  }
+  name += std::string(1001 - name.size(), 'f');
+  ws_.write(name, "one\n");
+  Outcome run = ws_.perl("perl -i.bak edit.pl " + name);
+  EXPECT_EQ(run.err, at_line("Cannot do inplace edit on long filename (1001 characters)", "edit.pl", 1));
+  EXPECT_NE(run.exit_code, 0);
+  EXPECT_EQ(read_text(ws_.path(name)), "one\n");
+}
+
 TEST_F(InplaceEdit, ShortBackupNameWhereTheLongOneCannotBe) {
   const std::string base(251, 'n');
   ws_.write(base + ".txt", "one\n");

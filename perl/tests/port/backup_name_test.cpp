@@ -83,7 +83,7 @@ TEST_F(BackupNames, NamesOver1000CharactersAreFatal) {
     backup_of(name, ".bak");
     ADD_FAILURE() << "no fatal error";
   } catch (const harness::Fatal& fatal) {
-    EXPECT_STREQ(fatal.what(), "Cannot do inplace edit on long filename (1001 characters)\n");
+    EXPECT_STREQ(fatal.what(), "Cannot do inplace edit on long filename (1001 characters)");
   }
   // 1000 is still a name; in a missing directory it becomes a short one
   std::string longest = at("missing") + testenv::kSeparator;
