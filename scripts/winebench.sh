@@ -60,7 +60,7 @@ bench_start() {
     bench_xvfb_pid=""
   done
   if [ -z "$bench_xvfb_pid" ]; then
-    echo "bench: no free X display for Xvfb" >&2
+    echo "bench: no free X server number for Xvfb" >&2
     return 1
   fi
 
