@@ -157,13 +157,7 @@ TEST_F(Dialog, HelpWithoutTheHelpFileShowsMessage505) {
   ASSERT_NE(dlg, nullptr);
   ASSERT_TRUE(testkit::wait_until([&] { return ui::item_text(dlg, 100) == "LASTPROJ"; }, 10000));
   ui::set_item_text(dlg, 100, "KEPT");
-  ASSERT_TRUE(ui::click_item(dlg, 3));
-  auto box = ui::wait_message_box(p->pid(), "Help file problem");
-  ASSERT_TRUE(box);
-  EXPECT_EQ(box->text, "The help file pidref.hlp could not be located.");
-  EXPECT_EQ(box->button_texts(), "OK");
-  EXPECT_STREQ(ui::icon_name(box->icon), "none");
-  ASSERT_TRUE(ui::answer(*box, IDOK));
+  ASSERT_TRUE(testkit::help_shows_message_505(p->pid(), dlg));
 
   EXPECT_TRUE(ui::is_visible(dlg));
   EXPECT_EQ(ui::item_text(dlg, 100), "KEPT") << "the dialog keeps its contents";

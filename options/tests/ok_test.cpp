@@ -297,13 +297,7 @@ TEST_F(OptionsOk, HelpWithoutTheHelpFileShowsMessage505) {
   std::unique_ptr<testkit::Process> p;
   HWND dlg = start_dialog(p);
   ASSERT_NE(dlg, nullptr);
-  ASSERT_TRUE(ui::click_item(dlg, 3));
-  auto box = ui::wait_message_box(p->pid(), "Help file problem");
-  ASSERT_TRUE(box.has_value());
-  EXPECT_EQ(box->text, "The help file pidref.hlp could not be located.");
-  EXPECT_EQ(box->button_texts(), "OK");
-  EXPECT_EQ(box->icon, ui::Icon::none);
-  ASSERT_TRUE(ui::answer(*box, IDOK));
+  ASSERT_TRUE(testkit::help_shows_message_505(p->pid(), dlg));
   EXPECT_TRUE(ui::is_visible(dlg));
   ASSERT_TRUE(ui::click_item(dlg, IDCANCEL));
   ASSERT_TRUE(ends_with_zero(*p));

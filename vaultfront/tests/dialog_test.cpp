@@ -206,13 +206,7 @@ TEST_F(VaultDialog, HelpWithoutTheHelpFileShowsMessage505) {
   HWND dlg = start_dialog(p);
   ASSERT_NE(dlg, nullptr);
   ui::set_item_text(dlg, 100, "KEPT");
-  ASSERT_TRUE(ui::click_item(dlg, 3));
-  auto box = ui::wait_message_box(p->pid(), "Help file problem");
-  ASSERT_TRUE(box);
-  EXPECT_EQ(box->text, "The help file pidref.hlp could not be located.");
-  EXPECT_EQ(box->button_texts(), "OK");
-  EXPECT_STREQ(ui::icon_name(box->icon), "none");
-  ASSERT_TRUE(ui::answer(*box, IDOK));
+  ASSERT_TRUE(testkit::help_shows_message_505(p->pid(), dlg));
 
   ASSERT_TRUE(ui::wait_takes_input(dlg));
   EXPECT_EQ(ui::item_text(dlg, 100), "KEPT") << "the dialog keeps its contents";
