@@ -38,7 +38,14 @@ bench_display_ours() {
 
 bench_make_template() {
   local template=$1/winetemplate
-  [ -d "$template" ] && return 0
+  # A template of another Wine than the installed one would be brought up to
+  # date by each slot's first program, through the files the slots share with
+  # it: it is made anew instead.
+  if [ -d "$template" ]; then
+    [ "$(tr -dc 0-9 <"$template/.update-timestamp" 2>/dev/null)" = \
+      "$(stat -c %Y /usr/share/wine/wine.inf 2>/dev/null)" ] && return 0
+    rm -rf "$template"
+  fi
   bench_env
   echo "bench: creating the template Wine prefix $template"
   # Made aside and renamed into place when complete.
@@ -68,20 +75,21 @@ bench_make_template() {
 # A slot's prefix, copied from the template. The program images and fonts,
 # which Wine only maps and never writes, are links to the template's files
 # (they are nearly all of its 700 MB); every other file, the registry among
-# them, is the slot's own.
+# them, is the slot's own, and so is the spool directory, into which a printer
+# driver's installation copies its files.
 bench_copy_prefix() {
   local from=$1 to=$2
   rm -rf "$to" "$to.new"
   cp -al "$from" "$to.new" || return 1
-  find "$to.new" -type f ! \( -iname '*.dll' -o -iname '*.exe' -o -iname '*.drv' \
-       -o -iname '*.sys' -o -iname '*.ocx' -o -iname '*.cpl' -o -iname '*.acm' -o -iname '*.ax' \
-       -o -iname '*.tlb' -o -iname '*.ds' -o -iname '*.ttf' -o -iname '*.fon' \) \
+  find "$to.new" -type f \( -path '*/spool/*' -o ! \( -iname '*.dll' -o -iname '*.exe' \
+       -o -iname '*.drv' -o -iname '*.sys' -o -iname '*.ocx' -o -iname '*.cpl' -o -iname '*.acm' \
+       -o -iname '*.ax' -o -iname '*.tlb' -o -iname '*.ds' -o -iname '*.ttf' -o -iname '*.fon' \) \) \
        -exec sh -c 'for f; do cp -p "$f" "$f.own" && mv -f "$f.own" "$f" || exit 1; done' sh {} + ||
     return 1
   mv "$to.new" "$to"
 }
 
-# Starts an Xvfb on a free display number and prints the number.
+# Starts an Xvfb on a free display number and sets bench_display to the number.
 bench_start_xvfb() {
   local n pid i
   for n in $(seq 91 999); do
