@@ -3,9 +3,9 @@
 # slots ($build/wineslots/<n>), each with its own prefix, persistent wineserver,
 # Xvfb display and Wine desktop process. scripts/wine-exec runs each test
 # program alone in a free slot, so tests that change the registry, the prefix's
-# files or its drive letters run side by side without seeing each other, and
-# each starts from the template's state. The displays are wide: their
-# right-hand part is where testkit reads windows' pixels.
+# files or its drive letters run side by side without seeing each other (a
+# test sees only what the earlier tests of its slot in this run left). The
+# displays are wide: their right-hand part is where testkit reads windows' pixels.
 #   bench_make_template <build dir>  makes the template if there is none
 #   bench_start <build dir> [slots]  makes the slots (default 1) and exports
 #       QARN_WINE_SLOTS and QARN_WINE_SLOT_COUNT for wine-exec, WINEDEBUG,
