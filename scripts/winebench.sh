@@ -95,7 +95,7 @@ bench_start_xvfb() {
   for n in $(seq 91 999); do
     [ -e /tmp/.X$n-lock ] || [ -e /tmp/.X11-unix/X$n ] && continue
     [ -n "$(bench_abstract_socket $n)" ] && continue
-    Xvfb :$n -screen 0 4096x2048x24 -nolisten tcp </dev/null >/dev/null 2>&1 &
+    Xvfb :$n -screen 0 4096x2048x24 -nolisten tcp </dev/null >/dev/null 2>&1 8>&- &
     pid=$!
     for i in $(seq 1 100); do
       [ -e /tmp/.X11-unix/X$n ] && break
@@ -118,8 +118,8 @@ bench_start_xvfb() {
 # any test so that no service inherits a test's output pipe.
 bench_start_server() {
   export WINEPREFIX=$1/prefix DISPLAY=:$(cat "$1/display")
-  wineserver -p </dev/null >/dev/null 2>&1
-  /usr/lib/wine/wine64 cmd /c exit </dev/null >/dev/null 2>&1 || true
+  wineserver -p </dev/null >/dev/null 2>&1 8>&-
+  /usr/lib/wine/wine64 cmd /c exit </dev/null >/dev/null 2>&1 8>&- || true
 }
 
 # Wine's desktop process, started by the first program that needs a desktop,
@@ -132,7 +132,7 @@ bench_start_desktop() {
   [ -f "$holder" ] || return 0
   rm -f "$ready"
   WINEPREFIX=$2/prefix DISPLAY=:$(cat "$2/display") \
-    /usr/lib/wine/wine64 "$holder" "Z:${ready//\//\\}" </dev/null >/dev/null 2>&1 &
+    /usr/lib/wine/wine64 "$holder" "Z:${ready//\//\\}" </dev/null >/dev/null 2>&1 8>&- &
   bench_desktop_pids+=("$!")
 }
 
@@ -149,6 +149,16 @@ bench_wait_desktop() {
 
 bench_start() {
   local build=$1 count=${2:-1} slots=$1/wineslots i dir
+  # One bench at a time in a build tree: another run's would take over its
+  # slots. The lock is held on descriptor 8 until bench_stop; the processes
+  # that outlive a run's scripts (Xvfb, the wineservers and desktops) do not get it.
+  mkdir -p "$build"
+  exec 8>"$build/wineslots.lock"
+  if ! flock -n 8; then
+    echo "bench: another run uses the Wine bench of $build" >&2
+    exec 8>&-
+    return 1
+  fi
   bench_make_template "$build" || return 1
   bench_env
   local pids=()
@@ -192,4 +202,5 @@ bench_stop() {
     wait "$pid" 2>/dev/null || true
   done
   bench_slot_dirs=() bench_desktop_pids=() bench_xvfb_pids=()
+  exec 8>&-
 }
