@@ -24,9 +24,11 @@ endfunction()
 # qarn_add_test(<name> SOURCES ... [LIBS ...] [LOCK name] [TIMEOUT s])
 # One GoogleTest program; every TEST in it becomes a ctest test, and ctest runs
 # them side by side. In the win configuration ctest runs it under Wine (the
-# toolchain's emulator). LOCK names the one machine-wide thing that the
-# program's tests share, so that ctest never runs two holders at once:
-#   registry  the product's, MicroStation's and perl's keys and HKCU\Environment
+# toolchain's emulator). LOCK names the one thing that the program's tests
+# share, so that ctest never runs two holders at once:
+#   registry  the product's, MicroStation's and perl's keys and HKCU\Environment:
+#             under Wine each test program runs alone in a slot of the bench
+#             (scripts/wine-exec), whose prefix is its own, so the slot is the lock
 #   printers  the Wine print queues
 function(qarn_add_test name)
   cmake_parse_arguments(T "" "TIMEOUT;LOCK" "SOURCES;LIBS" ${ARGN})
@@ -39,7 +41,7 @@ function(qarn_add_test name)
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} gmock gtest_main)
   set(props TIMEOUT ${T_TIMEOUT})
-  if(T_LOCK)
+  if(T_LOCK AND NOT (QARN_WIN AND T_LOCK STREQUAL "registry"))
     list(APPEND props RESOURCE_LOCK ${T_LOCK})
   endif()
   gtest_discover_tests(${name}
