@@ -367,4 +367,5 @@ void install_socket_ops(pTHX) {
   replace_op(OP_SOCKPAIR, pp_nt_socketpair);
   install_socket_io_ops(aTHX);
   install_lookup_ops(aTHX);
+  install_socket_print_ops();
 }
