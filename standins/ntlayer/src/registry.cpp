@@ -396,6 +396,15 @@ namespace ntlayer::registry {
 
 bool predefined_key(HKEY key) { return is_predefined(key); }
 LSTATUS key_directory(HKEY key, REGSAM right, std::string* dir) { return key_with_right(key, right, dir); }
+
+bool key_open_within(const std::string& dir) {
+  std::lock_guard<std::mutex> hold(table_lock);
+  for (const OpenKey& k : open_keys) {
+    if (!k.in_use || k.dir.compare(0, dir.size(), dir) != 0) continue;
+    if (k.dir.size() == dir.size() || k.dir[dir.size()] == '/') return true;
+  }
+  return false;
+}
 LSTATUS subkey_directory(const std::string& dir, LPCSTR subkey, std::string* found) {
   return find_path(dir, subkey, found);
 }

@@ -229,6 +229,8 @@ LSTATUS WINAPI RegUnLoadKeyA(HKEY key, LPCSTR subkey) {
   if (status != ERROR_SUCCESS) return status;
   std::string file = hive_file_of(root);
   if (file.empty()) return ERROR_INVALID_PARAMETER;  // no hive of its own
+  // Windows refuses to unload a hive in which a key is still open.
+  if (reg::key_open_within(root)) return ERROR_ACCESS_DENIED;
   std::vector<HiveKey> keys;
   if ((status = collect(root, "", &keys)) != ERROR_SUCCESS) return status;
   if ((status = write_file(file, hive_text(keys))) != ERROR_SUCCESS) return status;
