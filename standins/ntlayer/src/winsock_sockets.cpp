@@ -261,10 +261,10 @@ int recvfrom(SOCKET s, char* buffer, int length, int flags, sockaddr* from, int*
   // rest and fails with WSAEMSGSIZE. MSG_TRUNC makes the host tell its length.
   int type = 0;
   socklen_t type_length = sizeof type;
-  const bool datagram = ::getsockopt(fd, SOL_SOCKET, SO_TYPE, &type, &type_length) == 0 && type == SOCK_DGRAM;
+  const bool datagram = ::getsockopt(fd, hostnet::sol_socket, hostnet::so_type, &type, &type_length) == 0 && type == hostnet::sock_dgram;
   ssize_t got;
   do {
-    got = ::recvfrom(fd, buffer, static_cast<size_t>(length), host_flags(flags) | (datagram ? MSG_TRUNC : 0),
+    got = ::recvfrom(fd, buffer, static_cast<size_t>(length), host_flags(flags) | (datagram ? hostnet::msg_trunc : 0),
                      reinterpret_cast<::sockaddr*>(&host), &host_length);
   } while (got < 0 && errno == EINTR);
   if (got < 0) return fail_from_errno();
