@@ -238,8 +238,21 @@ LSTATUS WINAPI RegUnLoadKeyA(HKEY key, LPCSTR subkey) {
   return ERROR_SUCCESS;
 }
 
-LSTATUS WINAPI RegRestoreKeyA(HKEY key, LPCSTR file, DWORD) {
+namespace {
+
+// NTLAYER_REGISTRY_LOG names a file that gets a line per restore with the
+// flags it was given, which the stand-in otherwise does not act on.
+void log_restore_flags(DWORD flags) {
+  const char* path = std::getenv("NTLAYER_REGISTRY_LOG");
+  if (!path || !*path) return;
+  std::ofstream(path, std::ios::app) << "RegRestoreKeyA flags " << flags << "\n";
+}
+
+}  // namespace
+
+LSTATUS WINAPI RegRestoreKeyA(HKEY key, LPCSTR file, DWORD flags) {
   ntlayer::ErrnoKeeper keep;
+  log_restore_flags(flags);
   if (!privileges_for_restore()) return ERROR_PRIVILEGE_NOT_HELD;
   std::string dir;
   LSTATUS status = reg::key_directory(key, 0, &dir);
