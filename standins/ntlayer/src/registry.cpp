@@ -230,7 +230,7 @@ LSTATUS WINAPI RegCreateKeyExA(HKEY key, LPCSTR subkey, DWORD, LPSTR key_class, 
     if (next.empty()) {
       if (i == 0 && !(rights & KEY_CREATE_SUB_KEY)) return ERROR_ACCESS_DENIED;
       next = dir + "/" + reg::escape_key_name(parts[i]);
-      if (!make_directories(next)) return ERROR_CANTWRITE;
+      if (!make_directories(next) || !reg::record_key_name(next, parts[i])) return ERROR_CANTWRITE;
       created = true;
       DWORD error = ERROR_SUCCESS;
       if (i + 1 == parts.size() && key_class && *key_class && !reg::write_key_file(next, "%class", key_class, &error))

@@ -120,7 +120,11 @@ LSTATUS fill_tree(const std::string& dir, const std::vector<HiveKey>& keys) {
       return ERROR_REGISTRY_CORRUPT;
     for (const std::string& part : parts) {
       std::string next = reg::find_subkey(key_dir, part);
-      key_dir = next.empty() ? key_dir + "/" + reg::escape_key_name(part) : next;
+      if (next.empty()) {
+        next = key_dir + "/" + reg::escape_key_name(part);
+        if (!reg::make_key_directories(next) || !reg::record_key_name(next, part)) return ERROR_CANTWRITE;
+      }
+      key_dir = next;
     }
     DWORD error = ERROR_SUCCESS;
     if (!reg::make_key_directories(key_dir)) return ERROR_CANTWRITE;
@@ -213,7 +217,8 @@ LSTATUS WINAPI RegLoadKeyA(HKEY key, LPCSTR subkey, LPCSTR file) {
     return status;
   }
   DWORD error = ERROR_SUCCESS;
-  if (!reg::write_key_file(root, kHiveFile, path, &error)) {
+  if (!reg::record_key_name(root, name)) error = ERROR_CANTWRITE;
+  if (error != ERROR_SUCCESS || !reg::write_key_file(root, kHiveFile, path, &error)) {
     clear_tree(root, true);
     return error;
   }
