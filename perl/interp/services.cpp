@@ -102,23 +102,19 @@ int stream_descriptor(PortStream* stream) {
   return fd;
 }
 
-const char* string_value(PortScalar* scalar, size_t* length) {
+// The scalar's text as the interpreter holds it, or (as_bytes) in its
+// one-byte form, refusing a character above 255.
+const char* text_value(PortScalar* scalar, size_t* length, bool as_bytes) {
   dTHX;
   const char* text = nullptr;
   STRLEN len = 0;
-  under_jmpenv(aTHX_ [&] { text = SvPV(sv_of(scalar), len); });
+  under_jmpenv(aTHX_ [&] { text = as_bytes ? SvPVbyte(sv_of(scalar), len) : SvPV(sv_of(scalar), len); });
   if (length) *length = len;
   return text;
 }
 
-const char* byte_value(PortScalar* scalar, size_t* length) {
-  dTHX;
-  const char* text = nullptr;
-  STRLEN len = 0;
-  under_jmpenv(aTHX_ [&] { text = SvPVbyte(sv_of(scalar), len); });
-  if (length) *length = len;
-  return text;
-}
+const char* string_value(PortScalar* scalar, size_t* length) { return text_value(scalar, length, false); }
+const char* byte_value(PortScalar* scalar, size_t* length) { return text_value(scalar, length, true); }
 
 double numeric_value(PortScalar* scalar) {
   dTHX;
