@@ -4,6 +4,8 @@
 //   native     split_cmdline over the same 10,000 lines, in this process
 //   backticks  a script that runs `true.exe` 1,000 times, 5 runs each
 //   system     a script that runs system("true.exe") 1,000 times, 5 runs each
+//   telldir    a script that calls telldir before each readdir over a
+//              directory of 100,000 files (100,002 names), 3 runs each
 // Prints the mean times and the ratios ours / Debian's. true.exe is the
 // host's true, linked into a scratch directory that is the whole PATH (for
 // ours it is found as under Windows, for Debian's by execvp).
@@ -124,6 +126,24 @@ void children(const std::string& dir) {
   setenv("PATH", saved.c_str(), 1);
 }
 
+// A telldir before every readdir: each call must take constant time.
+constexpr const char* kTelldirScript = R"(
+opendir(D, $ARGV[0]) || die "opendir: $!\n";
+$count = 0;
+for (;;) { $at = telldir(D); last unless defined($name = readdir(D)); $count++; }
+print "$count\n";
+)";
+
+void directory_walk(const std::string& dir) {
+  std::string names = dir + "/names";
+  mkdir(names.c_str(), 0755);
+  for (int i = 0; i < 100000; ++i) {
+    int fd = open((names + "/file" + std::to_string(i)).c_str(), O_WRONLY | O_CREAT, 0644);
+    if (fd >= 0) close(fd);
+  }
+  compare("telldir", 3, {write_script(dir, "telldir.pl", kTelldirScript), names});
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -138,6 +158,7 @@ int main(int argc, char** argv) {
   compare("split", 15, {script});
   native_split();
   children(dir);
+  directory_walk(dir);
   std::system(("rm -rf '" + std::string(dir) + "'").c_str());
   return 0;
 }

@@ -12,12 +12,18 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <string>
+
 #include "boundary.h"
 #include "ops.h"
 #include "port/backup_name.h"
 #include "port/nt_services.h"
 
 namespace {
+
+// The file being written as ARGVOUT and its backup; empty between edits.
+std::string edited_name, edited_backup;
+bool an_edit_failed = false;
 
 const char* error_text(pTHX_ int code) {
   const char* text = "";
@@ -55,9 +61,33 @@ GV* output_gv(pTHX) {
   return PL_argvoutgv;
 }
 
+// The edited file under its own name again, as it was: its backup put back
+// over whatever was written. The warning names the file and the reason.
+void put_backup_back(pTHX_ const char* what, int code) {
+  const std::string name = edited_name, backup = edited_backup;
+  edited_name.clear();
+  edited_backup.clear();
+  an_edit_failed = true;
+  const char* reason = error_text(aTHX_ code);
+  if (PerlLIO_rename(backup.c_str(), name.c_str()) == 0) {
+    Perl_warn(aTHX_ "%s %s: %s, file left as it was", what, name.c_str(), reason);
+  } else {
+    const char* kept = error_text(aTHX_ errno);
+    Perl_warn(aTHX_ "%s %s: %s; its backup %s stays (%s)", what, name.c_str(), reason, backup.c_str(), kept);
+  }
+}
+
+// Ends the current edit: ARGVOUT closed, a failed write or close undone.
 void restore_stdout(pTHX) {
   GV* out = output_gv(aTHX);
-  if (GvIOp(out) && IoIFP(GvIOp(out))) do_close(out, FALSE);
+  if (GvIOp(out) && IoIFP(GvIOp(out))) {
+    errno = 0;
+    const bool written = do_close(out, FALSE);
+    const int code = errno ? errno : EIO;
+    if (!written && !edited_name.empty()) put_backup_back(aTHX_ "Can't write", code);
+  }
+  edited_name.clear();
+  edited_backup.clear();
   setdefout(gv_fetchpvs("STDOUT", GV_ADD | GV_NOTQUAL, SVt_PVIO));
 }
 
@@ -118,10 +148,15 @@ bool edit_file(pTHX_ SV* name_sv) {
   errno = 0;
   GV* out = output_gv(aTHX);
   if (!Perl_do_open_raw(aTHX_ out, name, length, O_WRONLY | O_CREAT | O_TRUNC, 0666, nullptr)) {
-    Perl_warn(aTHX_ "Can't do inplace edit on %s: %s", name, error_text(aTHX_ errno));
+    // Skipped, and under its own name again: the rename is undone.
+    const int code = errno;
     do_close(gv, FALSE);
+    (void)PerlLIO_rename(backup, name);
+    Perl_warn(aTHX_ "Can't do inplace edit on %s: %s", name, error_text(aTHX_ code));
     return false;
   }
+  edited_name.assign(name, length);
+  edited_backup.assign(backup, backup_length);
   (void)fchmod(PerlIO_fileno(IoOFP(GvIOp(out))), edited.st_mode & 07777);
   setdefout(out);
   return true;
@@ -188,6 +223,12 @@ OP* pp_argv_entry(pTHX) {
 }
 
 }  // namespace
+
+bool finish_inplace_edit() {
+  dTHX;
+  if (!edited_name.empty()) restore_stdout(aTHX);
+  return !an_edit_failed;
+}
 
 void install_inplace_edit() {
   replace_op(OP_READLINE, pp_argv_entry);

@@ -2,6 +2,7 @@
 // system's start-up: the argument words from the command line (nt_setargv),
 // our switches -e -I -S -v, @INC in our order, our special variables and
 // built-ins, userinit after compilation.
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -9,6 +10,7 @@
 
 #include "boundary.h"
 #include "inc_path.h"
+#include "inplace_edit.h"
 #include "ops.h"
 #include "perl4_syntax.h"
 #include "port/cmdline.h"
@@ -143,16 +145,28 @@ int run(char** env) {
 
   int status = perl_parse(my_perl, xs_init, static_cast<int>(words.size()), core_argv.data(), env);
   remove_e_script();
+  bool edits_whole = true;
   if (status == 0) {
     queue_userinit(aTHX);
     perl_run(my_perl);
+    try {
+      under_jmpenv(aTHX_ [&] { edits_whole = finish_inplace_edit(); });
+    } catch (const PerlUnwind&) {
+      edits_whole = false;  // a warning handler died
+    }
   }
-  return perl_destruct(my_perl);
+  status = perl_destruct(my_perl);
+  // A file that -i could not write whole fails the run, whatever it returned.
+  return status == 0 && !edits_whole ? 1 : status;
 }
 
 }  // namespace
 
 int main(int argc, char** argv, char** env) {
+  // The system being ported has no SIGPIPE: a write to a pipe whose reader
+  // has gone fails with EPIPE and the script goes on. The programs perl
+  // starts get the default action back (the stand-in's start does that).
+  std::signal(SIGPIPE, SIG_IGN);
   PERL_SYS_INIT3(&argc, &argv, &env);
   my_perl = perl_alloc();
   perl_construct(my_perl);

@@ -1,6 +1,8 @@
 // The interpreter services of the port layer, served by the Perl 5 core.
 #include "services.h"
 
+#include <cstring>
+
 #include "boundary.h"
 #include "port/interp_services.h"
 
@@ -100,14 +102,19 @@ int stream_descriptor(PortStream* stream) {
   return fd;
 }
 
-const char* string_value(PortScalar* scalar, size_t* length) {
+// The scalar's text as the interpreter holds it, or (as_bytes) in its
+// one-byte form, refusing a character above 255.
+const char* text_value(PortScalar* scalar, size_t* length, bool as_bytes) {
   dTHX;
   const char* text = nullptr;
   STRLEN len = 0;
-  under_jmpenv(aTHX_ [&] { text = SvPV(sv_of(scalar), len); });
+  under_jmpenv(aTHX_ [&] { text = as_bytes ? SvPVbyte(sv_of(scalar), len) : SvPV(sv_of(scalar), len); });
   if (length) *length = len;
   return text;
 }
+
+const char* string_value(PortScalar* scalar, size_t* length) { return text_value(scalar, length, false); }
+const char* byte_value(PortScalar* scalar, size_t* length) { return text_value(scalar, length, true); }
 
 double numeric_value(PortScalar* scalar) {
   dTHX;
@@ -131,17 +138,33 @@ void set_number(PortScalar* scalar, double value) {
 
 void set_text(PortScalar* scalar, const char* text) {
   dTHX;
-  under_jmpenv(aTHX_ [&] { sv_setpv_mg(sv_of(scalar), text ? text : ""); });
+  // The system's text is bytes, whatever the variable held before.
+  under_jmpenv(aTHX_ [&] {
+    SV* sv = sv_of(scalar);
+    sv_setpv(sv, text ? text : "");
+    SvUTF8_off(sv);
+    SvSETMAGIC(sv);
+  });
 }
 
 void set_bytes(PortScalar* scalar, const char* bytes, size_t count) {
   dTHX;
-  under_jmpenv(aTHX_ [&] { sv_setpvn_mg(sv_of(scalar), count ? bytes : "", count); });
+  under_jmpenv(aTHX_ [&] {
+    SV* sv = sv_of(scalar);
+    sv_setpvn(sv, count ? bytes : "", count);
+    SvUTF8_off(sv);
+    SvSETMAGIC(sv);
+  });
 }
 
 void append_text(PortScalar* scalar, const char* text) {
   dTHX;
-  under_jmpenv(aTHX_ [&] { sv_catpv_mg(sv_of(scalar), text ? text : ""); });
+  // Bytes onto a text that may be held as UTF-8.
+  under_jmpenv(aTHX_ [&] {
+    const char* tail = text ? text : "";
+    sv_catpvn_flags(sv_of(scalar), tail, std::strlen(tail), SV_CATBYTES | SV_GMAGIC);
+    SvSETMAGIC(sv_of(scalar));
+  });
 }
 
 PortScalar* new_temporary() {
@@ -211,7 +234,7 @@ const InterpServices kServices = {
     set_number,        set_text,              set_bytes,         append_text,
     new_temporary,     true_value,            false_value,       undefined_value,
     stack_base,        allocate,              reallocate,        release,
-    vfatal,            vwarning,              has_string_value,
+    vfatal,            vwarning,              has_string_value,  byte_value,
 };
 
 }  // namespace

@@ -65,7 +65,19 @@ OP* pp_nt_sysread(pTHX) {
   SV** mark = PL_stack_base + TOPMARK;
   uint32_t number = 0;
   GV* gv = MUTABLE_GV(mark[1]);
-  if (!socket_io(gv, &number)) return original_pp(PL_op->op_type)(aTHX);
+  if (!socket_io(gv, &number)) {
+    // recv on an open handle that is no socket: Windows Sockets' code, as
+    // send gives it; a closed handle stays the core's.
+    IO* plain = gv && isGV_with_GP(gv) ? GvIO(gv) : nullptr;
+    if (PL_op->op_type != OP_RECV || !plain || !IoIFP(plain)) return original_pp(PL_op->op_type)(aTHX);
+    POPMARK;
+    errno = 10038;
+    PL_stack_sp = mark;
+    dSP;
+    XPUSHs(&PL_sv_undef);
+    PUTBACK;
+    return NORMAL;
+  }
   POPMARK;
   if (PL_op->op_type == OP_SYSREAD) {
     Perl_warn(aTHX_ "NT does not support read on sockets");

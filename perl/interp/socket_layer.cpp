@@ -44,14 +44,15 @@ SSize_t socket_read(pTHX_ PerlIO*, void*, Size_t) {
   return -1;
 }
 
-SSize_t socket_write(pTHX_ PerlIO*, const void*, Size_t) {
+// No write flag: the stream's error is set, so a print through it is false.
+SSize_t socket_write(pTHX_ PerlIO* f, const void*, Size_t) {
+  PerlIOBase(f)->flags |= PERLIO_F_ERROR;
   errno = EBADF;
   return -1;
 }
 
 IV socket_flush(pTHX_ PerlIO*) { return 0; }
 IV socket_eof(pTHX_ PerlIO*) { return 1; }
-IV socket_error(pTHX_ PerlIO*) { return 0; }
 
 PerlIO_funcs socket_funcs = {
     sizeof(PerlIO_funcs),
@@ -74,7 +75,7 @@ PerlIO_funcs socket_funcs = {
     socket_flush,
     nullptr,  // Fill
     socket_eof,
-    socket_error,
+    PerlIOBase_error,
     PerlIOBase_clearerr,
     nullptr,  // Setlinebuf
     nullptr,  // Get_base

@@ -258,13 +258,9 @@ OP* pp_nt_fileno(pTHX) {
   RETURN;
 }
 
-// The handle that a duplicating open names ("<&NAME", ">&=NAME", or the
-// three-argument "<&" with a handle), when it is one; null for a descriptor
-// number and for an open that does not duplicate.
-IO* duplicated_handle(pTHX_ SV* mode, SV** rest, SSize_t rest_count) {
-  STRLEN length = 0;
-  const char* p = SvPV_const(mode, length);
-  const char* end = p + length;
+// Where the name of a duplicating open's source begins in its mode ("<&",
+// ">>&=", "+<&NAME"); null when the open does not duplicate.
+const char* duplicated_source(const char* p, const char* end) {
   while (p < end && isSPACE(*p)) ++p;
   if (p < end && *p == '+') ++p;
   if (p < end && *p == '<') {
@@ -278,6 +274,24 @@ IO* duplicated_handle(pTHX_ SV* mode, SV** rest, SSize_t rest_count) {
   if (p >= end || *p != '&') return nullptr;
   ++p;
   if (p < end && *p == '=') ++p;
+  return p;
+}
+
+bool duplicates(pTHX_ SV* mode) {
+  STRLEN length = 0;
+  const char* p = SvPV_const(mode, length);
+  return duplicated_source(p, p + length) != nullptr;
+}
+
+// The handle that a duplicating open names ("<&NAME", ">&=NAME", or the
+// three-argument "<&" with a handle), when it is one; null for a descriptor
+// number and for an open that does not duplicate.
+IO* duplicated_handle(pTHX_ SV* mode, SV** rest, SSize_t rest_count) {
+  STRLEN length = 0;
+  const char* start = SvPV_const(mode, length);
+  const char* end = start + length;
+  const char* p = duplicated_source(start, end);
+  if (!p) return nullptr;
   SV* named = nullptr;
   if (rest_count > 0) {
     named = rest[0];
@@ -298,6 +312,14 @@ IO* duplicated_handle(pTHX_ SV* mode, SV** rest, SSize_t rest_count) {
   if (p >= end || isDIGIT(*p)) return nullptr;
   GV* gv = gv_fetchpvn_flags(p, end - p, 0, SVt_PVIO);
   return io_of(gv);
+}
+
+// A handle opened with ">" on a character device.
+bool writes_to_device(pTHX_ IO* io) {
+  if (IoTYPE(io) != IoTYPE_WRONLY || !IoOFP(io)) return false;
+  const int fd = PerlIO_fileno(IoOFP(io));
+  Stat_t status;
+  return fd >= 0 && PerlLIO_fstat(fd, &status) == 0 && S_ISCHR(status.st_mode);
 }
 
 // open: a handle that holds a socket is closed first; a duplicate of a
@@ -321,9 +343,13 @@ OP* pp_nt_open(pTHX) {
     return NORMAL;
   }
   const bool from_socket = source && IoTYPE(source) == IoTYPE_SOCKET;
+  const bool duplicating = duplicates(aTHX_ mode);
   OP* next = previous_open(aTHX);
   IO* io = GvIO(gv);
   if (!io || !IoIFP(io) || !SvTRUE(*PL_stack_sp)) return next;
+  // A duplicate and output to a character device are streams that the
+  // socket-aware opener makes, so Windows Sockets starts there as well.
+  if (duplicating || writes_to_device(aTHX_ io)) call_port(aTHX_ [] { winsock_startup(); });
   if (from_socket) {
     IoTYPE(io) = IoTYPE_SOCKET;
   } else if (IoTYPE(io) != IoTYPE_STD && IoTYPE(io) != IoTYPE_PIPE && IoTYPE(io) != IoTYPE_SOCKET) {
@@ -367,4 +393,5 @@ void install_socket_ops(pTHX) {
   replace_op(OP_SOCKPAIR, pp_nt_socketpair);
   install_socket_io_ops(aTHX);
   install_lookup_ops(aTHX);
+  install_socket_print_ops();
 }

@@ -14,3 +14,4 @@ extern char socket_address_buffer[1024];
 // Parts of it, from their own files.
 void install_socket_io_ops(pTHX);
 void install_lookup_ops(pTHX);
+void install_socket_print_ops();

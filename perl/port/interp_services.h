@@ -80,6 +80,13 @@ struct InterpServices {
 
   // The scalar holds a current string value (its text was set or made).
   bool (*has_string_value)(PortScalar* scalar);
+
+  // The string value as bytes, for the system calls that take bytes (the
+  // registry): a text that the interpreter holds as UTF-8 gives its one-byte
+  // form; a character above 255 is the interpreter's fatal error "Wide
+  // character in ...", as for syswrite. set_text and set_bytes always leave a
+  // byte string.
+  const char* (*byte_value)(PortScalar* scalar, size_t* length);
 };
 
 void install_interp_services(const InterpServices* services);

@@ -33,7 +33,12 @@ std::string search_pattern(const char* name) {
 }
 
 // Appends one name (with its terminator) to the stream's block.
-void append_name(nt_dir* dir, size_t* capacity, const char* name, size_t length, bool keep_case) {
+void append_name(nt_dir* dir, size_t* capacity, size_t* slots, const char* name, size_t length, bool keep_case) {
+  if (dir->count == *slots) {
+    *slots = *slots ? *slots * 2 : 64;
+    dir->starts = static_cast<uint32_t*>(interp().reallocate(dir->starts, *slots * sizeof *dir->starts));
+  }
+  dir->starts[dir->count] = dir->size;
   size_t needed = dir->size + length + 1;
   if (needed > *capacity) {
     size_t grown = *capacity ? *capacity * 2 : 1024;
@@ -48,12 +53,10 @@ void append_name(nt_dir* dir, size_t* capacity, const char* name, size_t length,
   ++dir->count;
 }
 
-// The name at a 1-based position of the block; null for any other number.
-char* name_at(nt_dir* dir, long position) {
-  if (position < 1 || static_cast<unsigned long>(position) > dir->count) return nullptr;
-  char* name = dir->names;
-  for (long i = 1; i < position; ++i) name += std::strlen(name) + 1;
-  return name;
+// The cursor on the name at a 0-based index; none past the last name.
+void place_cursor(nt_dir* dir, uint32_t index) {
+  dir->next = index < dir->count ? index : dir->count;
+  dir->cursor = index < dir->count ? dir->names + dir->starts[index] : nullptr;
 }
 
 }  // namespace
@@ -68,16 +71,16 @@ nt_dir* nt_opendir(const char* name) {
   if (search == INVALID_HANDLE_VALUE) return nullptr;
   auto* dir = static_cast<nt_dir*>(interp().allocate(sizeof(nt_dir)));
   std::memset(dir, 0, sizeof *dir);
-  size_t capacity = 0;
+  size_t capacity = 0, slots = 0;
   do {
     // The system's names always fit the entry; one that would not is left out
     // rather than cut.
     size_t length = strnlen(found.cFileName, sizeof found.cFileName);
     if (length < kNameSize && length < sizeof found.cFileName)
-      append_name(dir, &capacity, found.cFileName, length, keep_case);
+      append_name(dir, &capacity, &slots, found.cFileName, length, keep_case);
   } while (FindNextFileA(search, &found));
   FindClose(search);
-  dir->cursor = dir->count ? dir->names : nullptr;
+  place_cursor(dir, 0);
   return dir;
 }
 
@@ -88,23 +91,22 @@ nt_dirent* nt_readdir(nt_dir* dir) {
   dir->entry.d_namlen = static_cast<int32_t>(length);
   dir->entry.d_ino = static_cast<uint16_t>(dir_ino);
   ++dir_ino;
-  dir->cursor += length + 1;
-  if (dir->cursor >= dir->names + dir->size) dir->cursor = nullptr;
+  place_cursor(dir, dir->next + 1);
   return &dir->entry;
 }
 
-long nt_telldir(nt_dir* dir) {
-  if (!dir->cursor) return 0;
-  long position = 1;
-  for (const char* name = dir->names; name < dir->cursor; name += std::strlen(name) + 1) ++position;
-  return position;
+long nt_telldir(nt_dir* dir) { return dir->cursor ? static_cast<long>(dir->next) + 1 : 0; }
+
+// A number that is no position of this stream leaves none to read.
+void nt_seekdir(nt_dir* dir, long position) {
+  const bool valid = position >= 1 && static_cast<unsigned long>(position) <= dir->count;
+  place_cursor(dir, valid ? static_cast<uint32_t>(position - 1) : dir->count);
 }
 
-void nt_seekdir(nt_dir* dir, long position) { dir->cursor = name_at(dir, position); }
-
-void nt_rewinddir(nt_dir* dir) { dir->cursor = dir->count ? dir->names : nullptr; }
+void nt_rewinddir(nt_dir* dir) { place_cursor(dir, 0); }
 
 int nt_closedir(nt_dir* dir) {
+  interp().release(dir->starts);
   interp().release(dir->names);
   interp().release(dir);
   return 0;

@@ -18,6 +18,10 @@ struct nt_dir {
   uint32_t size;   // of the block, terminators included
   uint32_t count;  // of names
   nt_dirent entry;  // overwritten by each nt_readdir
+  // Where each name starts in the block, and the index of the cursor's name:
+  // telldir and seekdir take constant time on a directory of any size.
+  uint32_t* starts;
+  uint32_t next;
 };
 
 // Counts the entries handed out by all streams of the run; 0 at start.

@@ -18,7 +18,7 @@ intptr_t key_bits(uint32_t word) { return static_cast<intptr_t>(static_cast<int3
 
 bool handle_fits(uintptr_t handle) { return static_cast<uintptr_t>(key_bits(handle_word(handle))) == handle; }
 
-std::string text_of(PortScalar* scalar) { return interp().string_value(scalar, nullptr); }
+std::string text_of(PortScalar* scalar) { return interp().byte_value(scalar, nullptr); }
 
 void set_buffer_text(PortScalar* scalar, const char* buffer, size_t size) {
   interp().set_bytes(scalar, buffer, strnlen(buffer, size));

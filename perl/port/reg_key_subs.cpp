@@ -59,7 +59,7 @@ bool security_of(PortScalar* scalar, SECURITY_ATTRIBUTES* record, bool* has_reco
   *has_record = false;
   if (in.has_numeric_value(scalar)) return word_of(scalar) == 0;
   size_t length = 0;
-  const auto* bytes = reinterpret_cast<const unsigned char*>(in.string_value(scalar, &length));
+  const auto* bytes = reinterpret_cast<const unsigned char*>(in.byte_value(scalar, &length));
   if (length < kSecurityRecordSize || little_endian_word(bytes + 4) != 0) return false;
   *record = SECURITY_ATTRIBUTES{};
   record->nLength = sizeof *record;
@@ -117,7 +117,7 @@ void us_RegCreateKey(int index, int count, PortScalar** slots) {
     if (status == ERROR_SUCCESS) {
       // $security keeps the script's 12-byte record (a longer string is cut to it).
       if (has_record && interp().string_length(slots[7]) > kSecurityRecordSize) {
-        std::string bytes(interp().string_value(slots[7], nullptr), kSecurityRecordSize);
+        std::string bytes(interp().byte_value(slots[7], nullptr), kSecurityRecordSize);
         interp().set_bytes(slots[7], bytes.data(), bytes.size());
       }
       returned.store(slots[8]);

@@ -68,14 +68,14 @@ void us_RegSetKeySecurity(int count, PortScalar** slots) {
   const InterpServices& in = interp();
   HKEY key = key_of<HKEY>(slots[1]);
   size_t info_length = 0;
-  const auto* info = reinterpret_cast<const unsigned char*>(in.string_value(slots[2], &info_length));
+  const auto* info = reinterpret_cast<const unsigned char*>(in.byte_value(slots[2], &info_length));
   if (info_length < 4) {
     report(slots, ERROR_INVALID_PARAMETER);
     return;
   }
   SECURITY_INFORMATION information = little_endian_word(info);
   size_t length = 0;
-  const char* bytes = in.string_value(slots[3], &length);
+  const char* bytes = in.byte_value(slots[3], &length);
   CallBuffer descriptor(length);  // aligned, as the system reads it
   std::memcpy(descriptor.data(), bytes, length);
   if (!descriptor_fits(descriptor.data(), length)) {

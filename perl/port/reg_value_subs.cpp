@@ -135,10 +135,10 @@ void us_RegSetValue(int index, int count, PortScalar** slots) {
     case REG_SZ:
     case REG_EXPAND_SZ:
     case REG_MULTI_SZ:
-      bytes = interp().string_value(data, &length);
+      bytes = interp().byte_value(data, &length);
       ++length;  // the terminating zero, which the zero-filled buffer holds
       break;
-    case REG_BINARY: bytes = interp().string_value(data, &length); break;
+    case REG_BINARY: bytes = interp().byte_value(data, &length); break;
     case REG_DWORD:
     case REG_DWORD_BIG_ENDIAN:
       number = word_of(data);

@@ -85,6 +85,9 @@ intptr_t start(const Words& words, const int* descriptors) {
 void us_Spawn(int count, PortScalar** slots) {
   if (count != 2 && count != 5) port_fatal("usage: &Spawn ($cmd, $pid [,inhandle, outhandle, errhandle])\n");
   const InterpServices& in = interp();
+  // $pid is written before anything starts: a read-only one ends the script
+  // here, not with a child left running behind it.
+  in.set_number(slots[2], -1);
   StartErrno caller;
   int descriptors[3];
   bool known_handles = true;

@@ -54,7 +54,10 @@ class SavedStandard {
   ~SavedStandard() {
     flush_output();
     for (int fd = 0; fd < 3; ++fd) {
-      if (saved_[fd] < 0) continue;
+      if (saved_[fd] < 0) {
+        close(fd);  // closed before: a redirection's target goes again
+        continue;
+      }
       dup2(saved_[fd], fd);
       close(saved_[fd]);
     }
@@ -65,6 +68,16 @@ class SavedStandard {
  private:
   int saved_[3];
 };
+
+// Makes `fd` the standard descriptor `target` for the programs started next.
+// A descriptor opened while `target` was free (perl closed it) may already be
+// `target`: then only its close-on-exec flag goes.
+bool land_on(int fd, int target) {
+  if (fd == target) return fcntl(fd, F_SETFD, 0) == 0;
+  const bool landed = dup2(fd, target) >= 0;
+  close(fd);
+  return landed;
+}
 
 bool apply(const std::vector<Redirection>& redirections) {
   for (const Redirection& r : redirections) {
@@ -82,8 +95,10 @@ bool apply(const std::vector<Redirection>& redirections) {
       std::fputs(errno == ENOENT ? "The system cannot find the file specified.\n" : "Access is denied.\n", stderr);
       return false;
     }
-    dup2(fd, r.fd);
-    close(fd);
+    if (!land_on(fd, r.fd)) {
+      std::fputs("The handle could not be duplicated.\n", stderr);
+      return false;
+    }
   }
   return true;
 }
@@ -125,8 +140,10 @@ int run_pipeline_stages(const std::vector<Stage>& pipeline) {
     if (k + 1 < pipeline.size() && pipe2(ends, O_CLOEXEC) != 0) break;
     pid_t pid = fork();
     if (pid == 0) {
-      if (input >= 0) dup2(input, 0);
-      if (ends[1] >= 0) dup2(ends[1], 1);
+      // The next stage's end stays with it alone, so that a writer here
+      // sees its reader end.
+      if (ends[0] >= 0) close(ends[0]);
+      if ((input >= 0 && !land_on(input, 0)) || (ends[1] >= 0 && !land_on(ends[1], 1))) _exit(1);
       int code = 1;
       if (apply(pipeline[k].redirections)) {
         try {

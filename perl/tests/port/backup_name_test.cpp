@@ -1,6 +1,7 @@
 // Backup names of in-place edit: the name plus the suffix where the file
 // system takes it, else the short-name rules.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstring>
 #include <string>
@@ -8,7 +9,6 @@
 #include "harness.h"
 #include "platform.h"
 #include "port/backup_name.h"
-#include "port/nt_dir.h"
 #include "testenv.h"
 
 namespace {
@@ -26,12 +26,10 @@ class BackupNames : public ::testing::Test {
     dir_ = testenv::fresh_dir();
   }
   std::string at(const std::string& name) const { return testenv::join(dir_, name); }
+  // Asked of the run time itself, not of the port's directory calls.
   bool exists(const std::string& name) const {
-    nt_dir* dir = nt_opendir(dir_.c_str());
-    bool found = false;
-    while (nt_dirent* entry = nt_readdir(dir)) found = found || name == entry->d_name;
-    nt_closedir(dir);
-    return found;
+    struct stat status;
+    return stat(at(name).c_str(), &status) == 0;
   }
   std::string dir_;
 };
@@ -85,10 +83,12 @@ TEST_F(BackupNames, NamesOver1000CharactersAreFatal) {
   } catch (const harness::Fatal& fatal) {
     EXPECT_STREQ(fatal.what(), "Cannot do inplace edit on long filename (1001 characters)");
   }
-  // 1000 is still a name; in a missing directory it becomes a short one
-  std::string longest = at("missing") + testenv::kSeparator;
-  longest += std::string(1000 - longest.size(), 'b');
-  EXPECT_EQ(backup_of(longest, ".bak"), longest + ".bak");
+  // 1000 is still a name; in a missing directory it becomes a short one,
+  // its extension replaced by the suffix (the long name would keep it)
+  const std::string dir = at("missing") + testenv::kSeparator;
+  const std::string base = dir + std::string(1000 - dir.size() - 4, 'b');
+  ASSERT_EQ((base + ".txt").size(), 1000u);
+  EXPECT_EQ(backup_of(base + ".txt", ".bak"), base + ".bak");
 }
 
 }  // namespace

@@ -103,6 +103,7 @@ const InterpServices kServices = {
     [](const char* fmt, va_list args) { throw Fatal(format(fmt, args)); },
     [](const char* fmt, va_list args) { warnings.push_back(format(fmt, args)); },
     [](PortScalar* s) { return s->has_text; },
+    string_value,  // the harness's scalars hold bytes only
 };
 
 }  // namespace

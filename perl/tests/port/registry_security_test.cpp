@@ -96,6 +96,22 @@ TEST_F(HiveSubs, SaveWritesAFileAndMeetsAnExistingOne) {
   EXPECT_EQ(no_key.error, ERROR_INVALID_HANDLE);
 }
 
+#ifndef _WIN32
+// The flags reach the system as the script gave them (0 when left out); the
+// stand-in records them (Wine ignores them).
+TEST_F(HiveSubs, RestoreHandsTheFlagsOn) {
+  std::string file = testenv::join(scratch_dir_, "flags.hiv");
+  std::string log = testenv::join(scratch_dir_, "restore.log");
+  ASSERT_TRUE(call(kRegSaveKey, {key(), text(file)}).ok);
+  testenv::set_env("NTLAYER_REGISTRY_LOG", log.c_str());
+  EXPECT_TRUE(call(kRegRestoreKey, {key(), text(file)}).ok);
+  EXPECT_TRUE(call(kRegRestoreKey, {key(), text(file), num(8)}).ok);
+  EXPECT_TRUE(call(kRegRestoreKey, {key(), text(file), num(4294967296.0 + 9)}).ok);  // taken modulo 2^32
+  testenv::set_env("NTLAYER_REGISTRY_LOG", nullptr);
+  EXPECT_EQ(testenv::read_file(log), "RegRestoreKeyA flags 0\nRegRestoreKeyA flags 8\nRegRestoreKeyA flags 9\n");
+}
+#endif
+
 TEST_F(HiveSubs, RestoreReplaceLoadAndUnloadGiveTheSystemsResults) {
   RegSetValueExA(key_, "v", 0, REG_SZ, reinterpret_cast<const BYTE*>("first"), 6);
   std::string file = testenv::join(scratch_dir_, "state.hiv");

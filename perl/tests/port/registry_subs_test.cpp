@@ -160,6 +160,33 @@ TEST_F(KeySubs, OpenGivesAPositiveHandleAndMissingKeysLeaveTheOutput) {
   call(kRegCloseKey, {missing});
 }
 
+// Key names of up to 255 characters, whatever they hold: found without
+// regard to case, listed as made, holding values, and deleted.
+TEST_F(KeySubs, KeyNamesOf255CharactersOfAnyKind) {
+  const std::string names[] = {"a" + std::string(254, '%'), "b" + std::string(254, '\xe9'), std::string(255, 'c')};
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name.substr(0, 2));
+    PortScalar* h = harness::scalar();
+    ASSERT_TRUE(call(kRegCreateKey, {num(key_number()), text(name), h}).ok);
+    EXPECT_TRUE(call(kRegSetValue, {h, text("v"), num(REG_SZ), text("held")}).ok);
+    call(kRegCloseKey, {h});
+    std::string other_case = name;
+    other_case[0] = static_cast<char>(other_case[0] - 'a' + 'A');
+    ASSERT_TRUE(call(kRegOpenKey, {num(key_number()), text(other_case), h}).ok);
+    PortScalar* data = harness::scalar();
+    EXPECT_TRUE(call(kRegQueryValue, {h, text("v"), data}).ok);
+    EXPECT_EQ(value_of(data), "held");
+    call(kRegCloseKey, {h});
+    PortScalar* listed = harness::scalar();
+    ASSERT_TRUE(call(kRegEnumKey, {num(key_number()), num(0), listed}).ok);
+    EXPECT_EQ(value_of(listed), name);
+    EXPECT_TRUE(call(kRegDeleteKey, {num(key_number()), text(name)}).ok);
+    regtest::Result gone = call(kRegOpenKey, {num(key_number()), text(name), h});
+    EXPECT_FALSE(gone.ok);
+    EXPECT_EQ(gone.error, ERROR_FILE_NOT_FOUND);
+  }
+}
+
 TEST_F(KeySubs, AReadOnlyHandleCannotSetValues) {
   PortScalar* h = harness::scalar();
   ASSERT_TRUE(call(kRegOpenKeyEx, {num(regtest::kCurrentUser), text(path_), num(0), num(131097), h}).ok);

@@ -19,6 +19,8 @@
 #include <sys/stat.h>
 #include <winsock.h>
 #else
+#include <fcntl.h>
+
 #include "ntlayer/crt.h"
 #include "ntlayer/winsock.h"
 using ntwsock::WSACleanup;
@@ -364,35 +366,81 @@ TEST_F(SocketLayer, LookUps) {
   EXPECT_EQ(errno, 11004);
 }
 
-// The open probe asks about the system handle behind a descriptor.
+// The open probe asks about the system handle behind a descriptor whose
+// status shows no file type. The run time under Wine shows a socket's
+// descriptor as a pipe, so the probe is never reached there: the case is the
+// host's, and Wine is not asked to say "not a socket" of a socket.
 TEST_F(SocketLayer, OpenProbeFindsASocketBehindADescriptor) {
   nt_socket_t s = nt_socket(kInet, kStream, 0);
   ASSERT_NE(s, NT_INVALID_SOCKET);
 #ifdef _WIN32
   const int fd = _open_osfhandle(static_cast<intptr_t>(s), 0);
-#else
-  const int fd = ntwsock::host_descriptor_of(s);
-#endif
   ASSERT_GE(fd, 0);
-#ifdef _WIN32
-  // Only a status without a file type is probed; the run time shows a
-  // socket's descriptor as a pipe under Wine.
   struct _stat64 status;
   ASSERT_EQ(_fstat64(fd, &status), 0);
-  EXPECT_EQ(nt_descriptor_is_socket(fd), (status.st_mode & _S_IFMT) == 0) << std::hex << status.st_mode;
+  const bool reaches_probe = (status.st_mode & _S_IFMT) == 0;
+  const bool found = reaches_probe && nt_descriptor_is_socket(fd);
+  _close(fd);  // closes the socket too
+  if (!reaches_probe) GTEST_SKIP() << "the run time shows a socket as mode " << std::hex << status.st_mode;
+  EXPECT_TRUE(found);
 #else
+  const int fd = ntwsock::host_descriptor_of(s);
+  ASSERT_GE(fd, 0);
   EXPECT_TRUE(nt_descriptor_is_socket(fd));
+  nt_closesocket(static_cast<uint32_t>(s));
 #endif
+}
+
+TEST_F(SocketLayer, OpenProbeLeavesAPipeAlone) {
   int ends[2];
   ASSERT_EQ(_pipe(ends, 256, _O_BINARY), 0);
   EXPECT_FALSE(nt_descriptor_is_socket(ends[0]));
+  EXPECT_FALSE(nt_descriptor_is_socket(ends[1]));
   _close(ends[0]);
   _close(ends[1]);
+}
+
+// After a socket is made, a character device opened for output is an
+// ordinary stream that takes what is written to it.
+TEST_F(SocketLayer, ACharacterDeviceAfterASocketStillTakesOutput) {
+  listener_ = nt_socket(kInet, kStream, 0);
+  ASSERT_NE(listener_, NT_INVALID_SOCKET);
 #ifdef _WIN32
-  _close(fd);  // closes the socket too
+  const int fd = _open("NUL", _O_WRONLY);
 #else
-  nt_closesocket(static_cast<uint32_t>(s));
+  const int fd = ::open("/dev/null", O_WRONLY);
 #endif
+  ASSERT_GE(fd, 0);
+  FILE* out = nt_fdopen(fd, "w");
+  ASSERT_NE(out, nullptr);
+  EXPECT_GE(std::fputs("to the device\n", out), 0);
+  EXPECT_EQ(std::fflush(out), 0);
+  EXPECT_FALSE(std::ferror(out));
+  EXPECT_EQ(std::fclose(out), 0);
+}
+
+// A datagram longer than the buffer: the buffer filled, the rest dropped,
+// and 10040 (Windows Sockets, and the stand-in as it).
+TEST_F(SocketLayer, AShortReceiveOfALongerDatagramFails) {
+  nt_socket_t a = nt_socket(kInet, kDatagram, 0), b = nt_socket(kInet, kDatagram, 0);
+  listener_ = a;
+  client_ = b;
+  const std::string any_port = loopback(0);
+  ASSERT_EQ(nt_bind(a, any_port.data(), 16), 0);
+  const std::string to = own_address(a);
+  ASSERT_EQ(nt_sendto(b, "datagram", 8, 0, to.data(), 16), 8);
+  char buffer[8] = {};
+  char from[1024];
+  int from_length = sizeof from;
+  errno = 0;
+  EXPECT_EQ(nt_recvfrom(a, buffer, 4, 0, from, &from_length), -1);
+  EXPECT_EQ(errno, 10040);
+  EXPECT_EQ(std::string(buffer, 4), "data");
+  // The rest is gone: the next datagram comes whole.
+  ASSERT_EQ(nt_sendto(b, "next", 4, 0, to.data(), 16), 4);
+  from_length = sizeof from;
+  EXPECT_EQ(nt_recvfrom(a, buffer, sizeof buffer, 0, from, &from_length), 4);
+  EXPECT_EQ(std::string(buffer, 4), "next");
 }
 
 TEST_F(SocketLayer, StubsTouchNothing) {

@@ -5,6 +5,7 @@
 // the directory, in the order the host lists them, "." and ".." included;
 // letter case counts on a volume that searches case-sensitively.
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -64,12 +65,14 @@ bool next_match(Search* search, LPWIN32_FIND_DATAA data) {
     size_t length = std::strlen(entry->d_name);
     if (length >= MAX_PATH || !matches(search->pattern.c_str(), entry->d_name, search->case_sensitive))
       continue;
-    std::string path = search->directory + entry->d_name;
+    // One status query per name, relative to the open directory; read-only
+    // is the file's own attribute (no write bit), not the caller's right.
+    const int at = dirfd(search->dir);
     struct stat st {};
-    if (stat(path.c_str(), &st) != 0 && lstat(path.c_str(), &st) != 0) continue;
+    if (fstatat(at, entry->d_name, &st, 0) != 0 && fstatat(at, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
     std::memset(data, 0, sizeof *data);
     data->dwFileAttributes = S_ISDIR(st.st_mode) ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_ARCHIVE;
-    if (access(path.c_str(), W_OK) != 0 && errno == EACCES) data->dwFileAttributes |= FILE_ATTRIBUTE_READONLY;
+    if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) data->dwFileAttributes |= FILE_ATTRIBUTE_READONLY;
     data->ftCreationTime = ntlayer::file_time_from_unix(st.st_ctim.tv_sec, st.st_ctim.tv_nsec);
     data->ftLastAccessTime = ntlayer::file_time_from_unix(st.st_atim.tv_sec, st.st_atim.tv_nsec);
     data->ftLastWriteTime = ntlayer::file_time_from_unix(st.st_mtim.tv_sec, st.st_mtim.tv_nsec);

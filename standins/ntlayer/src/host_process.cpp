@@ -4,12 +4,14 @@
 // words of the same text, for any other program.
 #include "ntlayer/host_process.h"
 
+#include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 
@@ -137,8 +139,18 @@ bool is_batch_file(std::string_view path) {
 
 pid_t start_program(const std::string& path, const std::string& command_line) {
   Launch launch(path, command_line, getpid());
+  // Windows knows no SIGPIPE: a parent that ignores it (perl) must not hand
+  // that on, or `yes | head -1` would never end.
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  sigset_t defaults;
+  sigemptyset(&defaults);
+  sigaddset(&defaults, SIGPIPE);
+  posix_spawnattr_setsigdefault(&attributes, &defaults);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
   pid_t pid = -1;
-  int rc = posix_spawn(&pid, launch.program.c_str(), nullptr, nullptr, launch.argv.data(), launch.envp.data());
+  int rc = posix_spawn(&pid, launch.program.c_str(), nullptr, &attributes, launch.argv.data(), launch.envp.data());
+  posix_spawnattr_destroy(&attributes);
   if (rc != 0) {
     errno = rc;
     return -1;
@@ -148,7 +160,12 @@ pid_t start_program(const std::string& path, const std::string& command_line) {
 
 int exec_program(const std::string& path, const std::string& command_line) {
   Launch launch(path, command_line, getppid());
+  // The default action, as start_program gives it; kept when exec fails.
+  auto previous = std::signal(SIGPIPE, SIG_DFL);
   execve(launch.program.c_str(), launch.argv.data(), launch.envp.data());
+  const int code = errno;
+  std::signal(SIGPIPE, previous);
+  errno = code;
   return -1;
 }
 

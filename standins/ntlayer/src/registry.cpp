@@ -230,7 +230,7 @@ LSTATUS WINAPI RegCreateKeyExA(HKEY key, LPCSTR subkey, DWORD, LPSTR key_class, 
     if (next.empty()) {
       if (i == 0 && !(rights & KEY_CREATE_SUB_KEY)) return ERROR_ACCESS_DENIED;
       next = dir + "/" + reg::escape_key_name(parts[i]);
-      if (!make_directories(next)) return ERROR_CANTWRITE;
+      if (!make_directories(next) || !reg::record_key_name(next, parts[i])) return ERROR_CANTWRITE;
       created = true;
       DWORD error = ERROR_SUCCESS;
       if (i + 1 == parts.size() && key_class && *key_class && !reg::write_key_file(next, "%class", key_class, &error))
@@ -396,6 +396,15 @@ namespace ntlayer::registry {
 
 bool predefined_key(HKEY key) { return is_predefined(key); }
 LSTATUS key_directory(HKEY key, REGSAM right, std::string* dir) { return key_with_right(key, right, dir); }
+
+bool key_open_within(const std::string& dir) {
+  std::lock_guard<std::mutex> hold(table_lock);
+  for (const OpenKey& k : open_keys) {
+    if (!k.in_use || k.dir.compare(0, dir.size(), dir) != 0) continue;
+    if (k.dir.size() == dir.size() || k.dir[dir.size()] == '/') return true;
+  }
+  return false;
+}
 LSTATUS subkey_directory(const std::string& dir, LPCSTR subkey, std::string* found) {
   return find_path(dir, subkey, found);
 }

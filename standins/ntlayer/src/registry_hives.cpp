@@ -120,7 +120,11 @@ LSTATUS fill_tree(const std::string& dir, const std::vector<HiveKey>& keys) {
       return ERROR_REGISTRY_CORRUPT;
     for (const std::string& part : parts) {
       std::string next = reg::find_subkey(key_dir, part);
-      key_dir = next.empty() ? key_dir + "/" + reg::escape_key_name(part) : next;
+      if (next.empty()) {
+        next = key_dir + "/" + reg::escape_key_name(part);
+        if (!reg::make_key_directories(next) || !reg::record_key_name(next, part)) return ERROR_CANTWRITE;
+      }
+      key_dir = next;
     }
     DWORD error = ERROR_SUCCESS;
     if (!reg::make_key_directories(key_dir)) return ERROR_CANTWRITE;
@@ -213,7 +217,8 @@ LSTATUS WINAPI RegLoadKeyA(HKEY key, LPCSTR subkey, LPCSTR file) {
     return status;
   }
   DWORD error = ERROR_SUCCESS;
-  if (!reg::write_key_file(root, kHiveFile, path, &error)) {
+  if (!reg::record_key_name(root, name)) error = ERROR_CANTWRITE;
+  if (error != ERROR_SUCCESS || !reg::write_key_file(root, kHiveFile, path, &error)) {
     clear_tree(root, true);
     return error;
   }
@@ -229,6 +234,8 @@ LSTATUS WINAPI RegUnLoadKeyA(HKEY key, LPCSTR subkey) {
   if (status != ERROR_SUCCESS) return status;
   std::string file = hive_file_of(root);
   if (file.empty()) return ERROR_INVALID_PARAMETER;  // no hive of its own
+  // Windows refuses to unload a hive in which a key is still open.
+  if (reg::key_open_within(root)) return ERROR_ACCESS_DENIED;
   std::vector<HiveKey> keys;
   if ((status = collect(root, "", &keys)) != ERROR_SUCCESS) return status;
   if ((status = write_file(file, hive_text(keys))) != ERROR_SUCCESS) return status;
@@ -236,8 +243,21 @@ LSTATUS WINAPI RegUnLoadKeyA(HKEY key, LPCSTR subkey) {
   return ERROR_SUCCESS;
 }
 
-LSTATUS WINAPI RegRestoreKeyA(HKEY key, LPCSTR file, DWORD) {
+namespace {
+
+// NTLAYER_REGISTRY_LOG names a file that gets a line per restore with the
+// flags it was given, which the stand-in otherwise does not act on.
+void log_restore_flags(DWORD flags) {
+  const char* path = std::getenv("NTLAYER_REGISTRY_LOG");
+  if (!path || !*path) return;
+  std::ofstream(path, std::ios::app) << "RegRestoreKeyA flags " << flags << "\n";
+}
+
+}  // namespace
+
+LSTATUS WINAPI RegRestoreKeyA(HKEY key, LPCSTR file, DWORD flags) {
   ntlayer::ErrnoKeeper keep;
+  log_restore_flags(flags);
   if (!privileges_for_restore()) return ERROR_PRIVILEGE_NOT_HELD;
   std::string dir;
   LSTATUS status = reg::key_directory(key, 0, &dir);

@@ -17,6 +17,8 @@ LSTATUS key_directory(HKEY key, REGSAM right, std::string* dir);
 LSTATUS subkey_directory(const std::string& dir, LPCSTR subkey, std::string* found);
 LSTATUS subkey_parts(LPCSTR subkey, std::vector<std::string>* parts);
 bool make_key_directories(const std::string& dir);
+// Whether a handle of this process is open on the key `dir` or on a key below it.
+bool key_open_within(const std::string& dir);
 
 // The key's whole security descriptor (owner, group and access list), in bytes.
 DWORD full_descriptor_size(const std::string& dir);

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -18,6 +19,9 @@ namespace ntlayer::registry {
 namespace {
 
 constexpr const char* kValuesFile = "%values";
+constexpr const char* kNameFile = "%name";
+constexpr const char* kLongNamePrefix = "%~";  // no escape begins so
+constexpr size_t kLongestFileName = 255;
 constexpr const char* kHexDigits = "0123456789ABCDEF";
 
 int hex_value(char c) {
@@ -92,13 +96,38 @@ std::string escape_key_name(const std::string& name) {
       out += static_cast<char>(c);
     }
   }
-  return out;
+  if (out.size() <= kLongestFileName) return out;
+  // Too long for a host file name: the hash of the name as the registry
+  // compares it, the name itself in the key's %name file.
+  uint64_t hash = 14695981039346656037ull;
+  for (char c : upper_ascii(name)) hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+  std::string long_form = kLongNamePrefix;
+  for (int shift = 60; shift >= 0; shift -= 4) long_form += kHexDigits[(hash >> shift) & 15];
+  return long_form;
 }
 
 std::string unescape_key_name(const std::string& file_name) {
   std::string out;
   return unescape(file_name, &out) ? out : std::string();
 }
+
+bool record_key_name(const std::string& key_dir, const std::string& name) {
+  size_t slash = key_dir.rfind('/');
+  if (key_dir.compare(slash + 1, std::strlen(kLongNamePrefix), kLongNamePrefix) != 0) return true;
+  DWORD error = ERROR_SUCCESS;
+  return write_key_file(key_dir, kNameFile, name, &error);
+}
+
+namespace {
+
+// The key name that a subkey's directory stands for; empty when it is none.
+std::string name_of_entry(const std::string& key_dir, const char* file_name) {
+  if (std::strncmp(file_name, kLongNamePrefix, std::strlen(kLongNamePrefix)) != 0) return unescape_key_name(file_name);
+  std::string name;
+  return read_key_file(key_dir + "/" + file_name, kNameFile, &name) ? name : std::string();
+}
+
+}  // namespace
 
 std::vector<std::string> subkey_names(const std::string& key_dir) {
   std::vector<std::string> names;
@@ -109,7 +138,7 @@ std::vector<std::string> subkey_names(const std::string& key_dir) {
     // own files (%values) have names that are no escaped key name.
     const char* n = entry->d_name;
     if (n[0] == '.') continue;
-    std::string name = unescape_key_name(n);
+    std::string name = name_of_entry(key_dir, n);
     if (name.empty() || !is_directory(key_dir + "/" + n)) continue;
     names.push_back(name);
   }
@@ -121,8 +150,9 @@ std::vector<std::string> subkey_names(const std::string& key_dir) {
 }
 
 std::string find_subkey(const std::string& key_dir, const std::string& name) {
-  std::string exact = key_dir + "/" + escape_key_name(name);
-  if (is_directory(exact)) return exact;
+  const std::string file_name = escape_key_name(name);
+  std::string exact = key_dir + "/" + file_name;
+  if (is_directory(exact) && equal_ignoring_case(name_of_entry(key_dir, file_name.c_str()), name)) return exact;
   for (const std::string& candidate : subkey_names(key_dir)) {
     if (equal_ignoring_case(candidate, name)) return key_dir + "/" + escape_key_name(candidate);
   }

@@ -42,8 +42,13 @@ struct Value {
 // key is no predefined one.
 std::string hive_directory(HKEY predefined);
 
+// A key's directory name. A name whose escaped form is longer than a host
+// file name may be (255 bytes) lies in "%~<16 hex digits>", a hash of the
+// name as the registry compares it, with the name in the key's "%name" file,
+// which record_key_name writes when the key is made.
 std::string escape_key_name(const std::string& name);
 std::string unescape_key_name(const std::string& file_name);
+bool record_key_name(const std::string& key_dir, const std::string& name);
 
 // The subkey directory whose name matches without regard to case, or empty.
 std::string find_subkey(const std::string& key_dir, const std::string& name);

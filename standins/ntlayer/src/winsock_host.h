@@ -32,6 +32,8 @@ constexpr int msg_peek = MSG_PEEK;
 constexpr int msg_dontroute = MSG_DONTROUTE;
 constexpr int msg_nosignal = MSG_NOSIGNAL;
 constexpr int sock_cloexec = SOCK_CLOEXEC;
+constexpr int sock_dgram = SOCK_DGRAM;
+constexpr int msg_trunc = MSG_TRUNC;
 }  // namespace hostnet
 
 #undef AF_INET

@@ -257,15 +257,21 @@ int recvfrom(SOCKET s, char* buffer, int length, int flags, sockaddr* from, int*
   if (from && (!from_length || *from_length < static_cast<int>(sizeof(sockaddr_in)))) return fail(WSAEFAULT);
   ::sockaddr_in host{};
   socklen_t host_length = sizeof host;
+  // A datagram longer than the buffer: Windows fills the buffer, drops the
+  // rest and fails with WSAEMSGSIZE. MSG_TRUNC makes the host tell its length.
+  int type = 0;
+  socklen_t type_length = sizeof type;
+  const bool datagram = ::getsockopt(fd, hostnet::sol_socket, hostnet::so_type, &type, &type_length) == 0 && type == hostnet::sock_dgram;
   ssize_t got;
   do {
-    got = ::recvfrom(fd, buffer, static_cast<size_t>(length), host_flags(flags), reinterpret_cast<::sockaddr*>(&host),
-                     &host_length);
+    got = ::recvfrom(fd, buffer, static_cast<size_t>(length), host_flags(flags) | (datagram ? hostnet::msg_trunc : 0),
+                     reinterpret_cast<::sockaddr*>(&host), &host_length);
   } while (got < 0 && errno == EINTR);
   if (got < 0) return fail_from_errno();
   // A connected stream socket names no sender: Windows leaves the buffer and
   // its length as they were.
   if (from && host_length > 0) give_address(host, host_length, from, from_length);
+  if (datagram && got > length) return fail(WSAEMSGSIZE);
   return static_cast<int>(got);
 }
 

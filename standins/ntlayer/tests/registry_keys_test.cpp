@@ -220,6 +220,11 @@ TEST_F(WholeKeys, HiveFilesRoundTrip) {
   RegCloseKey(loaded);
   EXPECT_EQ(RegDeleteKeyA(HKEY_USERS, "Loaded\\Child key"), ERROR_SUCCESS);
   EXPECT_EQ(RegDeleteKeyA(HKEY_USERS, "Loaded"), ERROR_ACCESS_DENIED);  // a hive's root goes by unloading
+  // Windows refuses to unload a hive while a key in it is open.
+  HKEY held = nullptr;
+  ASSERT_EQ(RegOpenKeyExA(HKEY_USERS, "Loaded", 0, KEY_READ, &held), ERROR_SUCCESS);
+  EXPECT_EQ(RegUnLoadKeyA(HKEY_USERS, "Loaded"), ERROR_ACCESS_DENIED);
+  RegCloseKey(held);
   // Unloading writes the hive back and removes the key.
   ASSERT_EQ(RegUnLoadKeyA(HKEY_USERS, "Loaded"), ERROR_SUCCESS);
   EXPECT_EQ(RegOpenKeyExA(HKEY_USERS, "Loaded", 0, KEY_READ, &loaded), ERROR_FILE_NOT_FOUND);
