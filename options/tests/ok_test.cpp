@@ -367,6 +367,31 @@ TEST_F(OptionsOk, HelpWithoutTheHelpFileShowsMessage505) {
   expect_nothing_stored(params());
 }
 
+TEST_F(OptionsOk, HelpOpensRdbrefHlpAtContext1002AndCancelClosesIt) {
+  testkit::RecordingHelpViewer viewer(ws_.dir());
+  std::unique_ptr<testkit::Process> p;
+  HWND dlg = start_dialog(p);
+  ASSERT_NE(dlg, nullptr);
+  ASSERT_TRUE(testkit::help_opens_context(p->pid(), dlg, viewer, 1002));
+  ASSERT_TRUE(ui::click_item(dlg, IDCANCEL));
+  ASSERT_TRUE(ends_with_zero(*p));
+  EXPECT_TRUE(testkit::help_was_closed(viewer));
+  expect_nothing_stored(params());
+}
+
+// OK ends the dialog through the same close of the help window.
+TEST_F(OptionsOk, APassingOkClosesTheHelpWindow) {
+  testkit::RecordingHelpViewer viewer(ws_.dir());
+  std::unique_ptr<testkit::Process> p;
+  HWND dlg = start_dialog(p);
+  ASSERT_NE(dlg, nullptr);
+  ASSERT_TRUE(testkit::help_opens_context(p->pid(), dlg, viewer, 1002));
+  ASSERT_TRUE(ui::click_item(dlg, IDOK));
+  ASSERT_TRUE(ends_with_zero(*p));
+  EXPECT_TRUE(testkit::help_was_closed(viewer));
+  EXPECT_EQ(ws_.read_params(), params());
+}
+
 TEST_F(OptionsOk, AnUnwritableParameterFileGives517AndNoQarn2dini) {
   std::unique_ptr<testkit::Process> p;
   HWND dlg = start_dialog(p);
