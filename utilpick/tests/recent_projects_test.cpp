@@ -1,6 +1,10 @@
 // projname.dat through utilpick's project dialogs: what start-up reads, trims
 // and creates, how a confirmed project moves in the file, what TROVE finds
 // there, and the end of the program when the file cannot be written.
+#include <windows.h>
+// tlhelp32.h needs windows.h before it.
+#include <tlhelp32.h>
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -198,6 +202,47 @@ TEST_F(RecentProjects, FileThatCannotBeWrittenEndsTheProgramBeforeTroveStarts) {
     EXPECT_FALSE(testkit::file_exists(bin_.file("projname.tmp")));
     EXPECT_TRUE(bin_.records("trove2d").empty()) << "TROVE was not started";
   }
+}
+
+// The processes that this one started and that are still running.
+std::vector<DWORD> children_of(DWORD parent) {
+  std::vector<DWORD> children;
+  HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+  if (snapshot == INVALID_HANDLE_VALUE) return children;
+  PROCESSENTRY32 entry{};
+  entry.dwSize = sizeof entry;
+  for (BOOL more = Process32First(snapshot, &entry); more; more = Process32Next(snapshot, &entry)) {
+    if (entry.th32ParentProcessID == parent && entry.th32ProcessID != parent) children.push_back(entry.th32ProcessID);
+  }
+  CloseHandle(snapshot);
+  return children;
+}
+
+// TROVE reads the project from projname.dat: it may start only once the file
+// has been written. A write that fails shows its box before anything starts,
+// and a TROVE started earlier would still be running then (it is held).
+TEST_F(RecentProjects, TroveIsNotStartedBeforeTheFileIsWritten) {
+  std::string text = "A\r\nB\r\n";
+  testkit::write_file(projname(), text);
+  bin_.hold("trove2d");
+  for (const char* project : {"A", "new"}) {  // a rewrite, then an append
+    SCOPED_TRACE(project);
+    ASSERT_TRUE(session_.start(bin_.utilpick(), bin_.dir()));
+    HWND trove = session_.open("TROVE", "TROVE Inteface");
+    ASSERT_NE(trove, nullptr);
+    ASSERT_TRUE(children_of(session_.pid()).empty()) << "a process was started before OK";
+    HANDLE held = CreateFileA(projname().c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    ui::set_text(combo(trove), project);
+    ASSERT_TRUE(ui::click_item(trove, ID_proj_cmdOK));
+    auto box = ui::wait_message_box(session_.pid(), "Qarn 2D Tools");
+    ASSERT_TRUE(box);
+    EXPECT_EQ(children_of(session_.pid()).size(), 0u) << "TROVE was started before the write failed";
+    ASSERT_TRUE(ui::answer(*box, IDOK));
+    EXPECT_TRUE(session_.ends_with(1));
+    CloseHandle(held);
+  }
+  EXPECT_TRUE(bin_.records("trove2d").empty());
 }
 
 TEST_F(RecentProjects, DirectoryInPlaceOfTheFileIsReportedAtStartUp) {
