@@ -367,29 +367,22 @@ TEST_F(OptionsOk, HelpWithoutTheHelpFileShowsMessage505) {
   expect_nothing_stored(params());
 }
 
-TEST_F(OptionsOk, HelpOpensRdbrefHlpAtContext1002AndCancelClosesIt) {
-  testkit::RecordingHelpViewer viewer(ws_.dir());
-  std::unique_ptr<testkit::Process> p;
-  HWND dlg = start_dialog(p);
-  ASSERT_NE(dlg, nullptr);
-  ASSERT_TRUE(testkit::help_opens_context(p->pid(), dlg, viewer, 1002));
-  ASSERT_TRUE(ui::click_item(dlg, IDCANCEL));
-  ASSERT_TRUE(ends_with_zero(*p));
-  EXPECT_TRUE(testkit::help_was_closed(viewer));
-  expect_nothing_stored(params());
-}
-
-// OK ends the dialog through the same close of the help window.
-TEST_F(OptionsOk, APassingOkClosesTheHelpWindow) {
-  testkit::RecordingHelpViewer viewer(ws_.dir());
-  std::unique_ptr<testkit::Process> p;
-  HWND dlg = start_dialog(p);
-  ASSERT_NE(dlg, nullptr);
-  ASSERT_TRUE(testkit::help_opens_context(p->pid(), dlg, viewer, 1002));
-  ASSERT_TRUE(ui::click_item(dlg, IDOK));
-  ASSERT_TRUE(ends_with_zero(*p));
-  EXPECT_TRUE(testkit::help_was_closed(viewer));
-  EXPECT_EQ(ws_.read_params(), params());
+// Cancel and a passing OK end the dialog through the same close of the help window.
+TEST_F(OptionsOk, HelpOpensRdbrefHlpAtContext1002AndCancelOrOkClosesIt) {
+  for (int button : {IDCANCEL, IDOK}) {
+    SCOPED_TRACE(button);
+    DeleteFileA(ini_batch_path().c_str());
+    testkit::RecordingHelpViewer viewer(ws_.dir());
+    std::unique_ptr<testkit::Process> p;
+    HWND dlg = start_dialog(p);
+    ASSERT_NE(dlg, nullptr);
+    ASSERT_TRUE(testkit::help_opens_context(p->pid(), dlg, viewer, 1002));
+    ASSERT_TRUE(ui::click_item(dlg, button));
+    ASSERT_TRUE(ends_with_zero(*p));
+    EXPECT_TRUE(testkit::help_was_closed(viewer));
+    EXPECT_EQ(testkit::file_exists(ini_batch_path()), button == IDOK);
+    EXPECT_EQ(ws_.read_params(), params());
+  }
 }
 
 TEST_F(OptionsOk, AnUnwritableParameterFileGives517AndNoQarn2dini) {
