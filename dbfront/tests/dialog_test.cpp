@@ -166,6 +166,21 @@ TEST_F(Dialog, HelpWithoutTheHelpFileShowsMessage505) {
   expect_nothing_launched();
 }
 
+TEST_F(Dialog, HelpOpensRdbrefHlpAtContext1004AndCancelClosesIt) {
+  testkit::RecordingHelpViewer viewer(ws_.dir());
+  auto p = start("");
+  HWND dlg = ui::wait_window(p->pid(), "Database Application", ui::kDefaultTimeout, "#32770");
+  ASSERT_NE(dlg, nullptr);
+  ASSERT_TRUE(testkit::wait_until([&] { return ui::item_text(dlg, 100) == "LASTPROJ"; }, 10000));
+  ui::set_item_text(dlg, 100, "KEPT");
+  ASSERT_TRUE(testkit::help_opens_context(p->pid(), dlg, viewer, 1004));
+  EXPECT_EQ(ui::item_text(dlg, 100), "KEPT") << "the dialog keeps its contents";
+  ASSERT_TRUE(ui::click_item(dlg, IDCANCEL));
+  ASSERT_TRUE(ends_with_zero(*p));
+  EXPECT_TRUE(testkit::help_was_closed(viewer));
+  expect_nothing_launched();
+}
+
 TEST_F(Dialog, OkWhenTheParameterFileCannotBeWrittenKeepsTheDialog) {
   std::unique_ptr<testkit::Process> p;
   HWND dlg = start_dialog(p);

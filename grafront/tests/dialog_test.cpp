@@ -220,6 +220,18 @@ TEST_F(GraFrontDialog, HelpWithoutTheHelpFileShowsMessage505) {
   ASSERT_TRUE(ends_with(*p, 0));
 }
 
+TEST_F(GraFrontDialog, HelpOpensRdbrefHlpAtContext1003AndCancelClosesIt) {
+  testkit::RecordingHelpViewer viewer(ws_.dir());
+  std::unique_ptr<testkit::Process> p;
+  HWND dlg = start_dialog(p);
+  ASSERT_NE(dlg, nullptr);
+  ASSERT_TRUE(testkit::help_opens_context(p->pid(), dlg, viewer, 1003));
+  EXPECT_TRUE(ui::is_visible(dlg));
+  ASSERT_TRUE(ui::click_item(dlg, IDCANCEL));
+  ASSERT_TRUE(ends_with(*p, 0));
+  EXPECT_TRUE(testkit::help_was_closed(viewer));
+}
+
 TEST_F(GraFrontDialog, WithoutPiddrvBatOkShows518) {
   DeleteFileA(ws_.bin_file("piddrv.bat").c_str());
   std::unique_ptr<testkit::Process> p;

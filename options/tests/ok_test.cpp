@@ -165,6 +165,69 @@ TEST_F(OptionsOk, YesStoresTheTextAsTyped) {
   for (int i = 0; i < 5; ++i) EXPECT_EQ(stored[i], typed[i]);
 }
 
+// A directory that resolves but lacks what its field must hold: the content
+// test itself asks, not the path resolution before it.
+struct MissingContent {
+  const char* name;
+  int edit;
+  const char* entry;  // made inside the directory; nullptr: nothing
+  bool entry_is_folder;
+};
+const MissingContent kMissingContents[] = {
+    {"no plotbench.exe", 100, nullptr, false},
+    {"plotbench.exe a folder", 100, "plotbench.exe", true},
+    {"no resources", 110, nullptr, false},
+    {"resources a file", 110, "resources", false},
+    {"no proj_file", 140, nullptr, false},
+    {"proj_file a folder", 140, "proj_file", true},
+};
+
+const char* question_of(int edit) {
+  for (const FailingField& field : kFailingFields) {
+    if (field.edit == edit) return field.question;
+  }
+  return "";
+}
+
+TEST_F(OptionsOk, AnExistingDirectoryWithoutTheFieldsContentAsksItsQuestion) {
+  for (const MissingContent& c : kMissingContents) {
+    SCOPED_TRACE(c.name);
+    ws_.write_params(params());
+    DeleteFileA(ini_batch_path().c_str());
+    const std::string dir = ws_.dir() + "\\content" + std::to_string(&c - kMissingContents);
+    testkit::make_dirs(dir);
+    if (c.entry && c.entry_is_folder) testkit::make_dirs(dir + "\\" + c.entry);
+    if (c.entry && !c.entry_is_folder) testkit::write_file(dir + "\\" + c.entry, "MZ");
+    const size_t slot = static_cast<size_t>((c.edit - 100) / 10);
+    std::unique_ptr<testkit::Process> p;
+    HWND dlg = start_dialog(p);
+    ASSERT_NE(dlg, nullptr);
+
+    // No: the stored value comes back and nothing is stored.
+    ui::set_item_text(dlg, c.edit, dir);
+    ASSERT_TRUE(ui::click_item(dlg, IDOK));
+    auto box = ui::wait_message_box(p->pid(), kDataEntry);
+    ASSERT_TRUE(box.has_value()) << "no question for " << dir;
+    EXPECT_EQ(box->text, question_of(c.edit));
+    ASSERT_TRUE(ui::answer(*box, IDNO));
+    ASSERT_TRUE(wait_loaded(dlg));
+    EXPECT_EQ(ui::item_text(dlg, c.edit), params()[slot]);
+    expect_nothing_stored(params());
+
+    // Yes: the directory is stored as typed.
+    ui::set_item_text(dlg, c.edit, dir);
+    ASSERT_TRUE(ui::click_item(dlg, IDOK));
+    box = ui::wait_message_box(p->pid(), kDataEntry);
+    ASSERT_TRUE(box.has_value());
+    EXPECT_EQ(box->text, question_of(c.edit));
+    ASSERT_TRUE(ui::answer(*box, IDYES));
+    ASSERT_TRUE(ends_with_zero(*p)) << "a second question came";
+    auto expected = params();
+    expected[slot] = dir;
+    EXPECT_EQ(ws_.read_params(), expected);
+  }
+}
+
 TEST_F(OptionsOk, EmptyOrBlankLedOptionalFieldsPassWithoutAQuestion) {
   const char* unset[] = {"", " not tested"};
   for (const char* text : unset) {
@@ -302,6 +365,24 @@ TEST_F(OptionsOk, HelpWithoutTheHelpFileShowsMessage505) {
   ASSERT_TRUE(ui::click_item(dlg, IDCANCEL));
   ASSERT_TRUE(ends_with_zero(*p));
   expect_nothing_stored(params());
+}
+
+// Cancel and a passing OK end the dialog through the same close of the help window.
+TEST_F(OptionsOk, HelpOpensRdbrefHlpAtContext1002AndCancelOrOkClosesIt) {
+  for (int button : {IDCANCEL, IDOK}) {
+    SCOPED_TRACE(button);
+    DeleteFileA(ini_batch_path().c_str());
+    testkit::RecordingHelpViewer viewer(ws_.dir());
+    std::unique_ptr<testkit::Process> p;
+    HWND dlg = start_dialog(p);
+    ASSERT_NE(dlg, nullptr);
+    ASSERT_TRUE(testkit::help_opens_context(p->pid(), dlg, viewer, 1002));
+    ASSERT_TRUE(ui::click_item(dlg, button));
+    ASSERT_TRUE(ends_with_zero(*p));
+    EXPECT_TRUE(testkit::help_was_closed(viewer));
+    EXPECT_EQ(testkit::file_exists(ini_batch_path()), button == IDOK);
+    EXPECT_EQ(ws_.read_params(), params());
+  }
 }
 
 TEST_F(OptionsOk, AnUnwritableParameterFileGives517AndNoQarn2dini) {

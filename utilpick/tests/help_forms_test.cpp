@@ -11,6 +11,7 @@
 #include "microstation_keys.h"
 #include "session.h"
 #include "testkit/files.h"
+#include "testkit/input_order.h"
 #include "testkit/paths.h"
 #include "testkit/screenshot.h"
 
@@ -109,7 +110,7 @@ TEST_P(HelpForms, ShowsItsPageOverItsDialogAndGoesBackToItUntouched) {
   // Neither Esc nor Enter closes it.
   ASSERT_TRUE(ui::press_escape(help));
   ASSERT_TRUE(ui::press_enter(help));
-  Sleep(300);
+  ASSERT_TRUE(ui::wait_posted_input_handled(help));
   EXPECT_TRUE(ui::is_visible(help));
 
   ASSERT_TRUE(ui::click_item(help, ID_help_Command1));

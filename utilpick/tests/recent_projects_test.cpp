@@ -1,8 +1,13 @@
 // projname.dat through utilpick's project dialogs: what start-up reads, trims
 // and creates, how a confirmed project moves in the file, what TROVE finds
 // there, and the end of the program when the file cannot be written.
+#include <windows.h>
+// tlhelp32.h needs windows.h before it.
+#include <tlhelp32.h>
+
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -42,9 +47,26 @@ class RecentProjects : public ::testing::Test {
     ui::set_text(combo(trove), project);
     return run_command(bin_, trove, ID_proj_cmdOK, "trove2d");
   }
+  // Confirms a project in TROVE while projname.dat is held open unshared, so
+  // that its write fails; the box that reports it, still shown. The file is
+  // held until let_go_of_projname or the test's end.
+  std::optional<ui::MessageBoxInfo> confirm_trove_unwritable(HWND trove, const std::string& project) {
+    let_go_of_projname();
+    held_ = CreateFileA(projname().c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    EXPECT_NE(held_, INVALID_HANDLE_VALUE);
+    ui::set_text(combo(trove), project);
+    EXPECT_TRUE(ui::click_item(trove, ID_proj_cmdOK));
+    return ui::wait_message_box(session_.pid(), "Qarn 2D Tools");
+  }
+  void let_go_of_projname() {
+    if (held_ != INVALID_HANDLE_VALUE) CloseHandle(held_);
+    held_ = INVALID_HANDLE_VALUE;
+  }
+  ~RecentProjects() override { let_go_of_projname(); }
 
   testkit::ToolsBin bin_;
   Session session_;
+  HANDLE held_ = INVALID_HANDLE_VALUE;
 };
 
 struct StartUpCase {
@@ -183,21 +205,54 @@ TEST_F(RecentProjects, FileThatCannotBeWrittenEndsTheProgramBeforeTroveStarts) {
       trove = session_.open("TROVE", "TROVE Inteface");
       ASSERT_NE(trove, nullptr);
     }
-    HANDLE held = CreateFileA(projname().c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-    ASSERT_NE(held, INVALID_HANDLE_VALUE);
-    ui::set_text(combo(trove), project);
-    ASSERT_TRUE(ui::click_item(trove, ID_proj_cmdOK));
-    auto box = ui::wait_message_box(session_.pid(), "Qarn 2D Tools");
+    auto box = confirm_trove_unwritable(trove, project);
     ASSERT_TRUE(box);
     EXPECT_NE(box->text.find("projname.dat"), std::string::npos) << box->text;
     EXPECT_STREQ(ui::icon_name(box->icon), "error");
     ASSERT_TRUE(ui::answer(*box, IDOK));
     EXPECT_TRUE(session_.ends_with(1));
-    CloseHandle(held);
+    let_go_of_projname();
     EXPECT_EQ(testkit::read_file(projname()), text);
     EXPECT_FALSE(testkit::file_exists(bin_.file("projname.tmp")));
     EXPECT_TRUE(bin_.records("trove2d").empty()) << "TROVE was not started";
   }
+}
+
+// The processes that this one started and that are still running.
+std::vector<DWORD> children_of(DWORD parent) {
+  std::vector<DWORD> children;
+  HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+  if (snapshot == INVALID_HANDLE_VALUE) return children;
+  PROCESSENTRY32 entry{};
+  entry.dwSize = sizeof entry;
+  for (BOOL more = Process32First(snapshot, &entry); more; more = Process32Next(snapshot, &entry)) {
+    if (entry.th32ParentProcessID == parent && entry.th32ProcessID != parent) children.push_back(entry.th32ProcessID);
+  }
+  CloseHandle(snapshot);
+  return children;
+}
+
+// TROVE reads the project from projname.dat: it may start only once the file
+// has been written. A write that fails shows its box before anything starts,
+// and a TROVE started earlier would still be running then (it is held).
+TEST_F(RecentProjects, TroveIsNotStartedBeforeTheFileIsWritten) {
+  std::string text = "A\r\nB\r\n";
+  testkit::write_file(projname(), text);
+  bin_.hold("trove2d");
+  for (const char* project : {"A", "new"}) {  // a rewrite, then an append
+    SCOPED_TRACE(project);
+    ASSERT_TRUE(session_.start(bin_.utilpick(), bin_.dir()));
+    HWND trove = session_.open("TROVE", "TROVE Inteface");
+    ASSERT_NE(trove, nullptr);
+    ASSERT_TRUE(children_of(session_.pid()).empty()) << "a process was started before OK";
+    auto box = confirm_trove_unwritable(trove, project);
+    ASSERT_TRUE(box);
+    EXPECT_EQ(children_of(session_.pid()).size(), 0u) << "TROVE was started before the write failed";
+    ASSERT_TRUE(ui::answer(*box, IDOK));
+    EXPECT_TRUE(session_.ends_with(1));
+    let_go_of_projname();
+  }
+  EXPECT_TRUE(bin_.records("trove2d").empty());
 }
 
 TEST_F(RecentProjects, DirectoryInPlaceOfTheFileIsReportedAtStartUp) {

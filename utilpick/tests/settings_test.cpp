@@ -7,6 +7,7 @@
 
 #include "session.h"
 #include "testkit/files.h"
+#include "testkit/input_order.h"
 #include "testkit/paths.h"
 #include "testkit/screenshot.h"
 
@@ -133,7 +134,7 @@ TEST_F(Settings, CancelKeepsTypedValuesWithNothingWrittenEscDoesNothingEnterIsOk
   EXPECT_EQ(ui::item_text(fsf, ID_fsf_xScaleFactor), "2.5");
 
   ASSERT_TRUE(ui::press_escape(fsf));
-  Sleep(300);
+  ASSERT_TRUE(ui::wait_posted_input_handled(fsf));
   EXPECT_TRUE(ui::is_visible(fsf)) << "no cancel button";
   ASSERT_TRUE(ui::press_enter(fsf));
   ASSERT_TRUE(ui::wait_gone(fsf));
@@ -148,7 +149,7 @@ TEST_F(Settings, CancelKeepsTypedValuesWithNothingWrittenEscDoesNothingEnterIsOk
   EXPECT_FALSE(ui::is_checked(on_top, ID_ontop_btnDatabaseYes)) << "one exclusive pair";
   EXPECT_TRUE(ui::is_checked(on_top, ID_ontop_btnGraphicsYes)) << "the other pair untouched";
   ASSERT_TRUE(ui::press_escape(on_top));
-  Sleep(300);
+  ASSERT_TRUE(ui::wait_posted_input_handled(on_top));
   EXPECT_TRUE(ui::is_visible(on_top));
   ASSERT_TRUE(session_.leave(on_top, ID_ontop_Command2));
   ASSERT_EQ(open_on_top(), on_top);

@@ -8,6 +8,7 @@
 
 #include "session.h"
 #include "testkit/files.h"
+#include "testkit/help_viewer.h"
 #include "testkit/paths.h"
 #include "testkit/screenshot.h"
 
@@ -327,6 +328,7 @@ HWND help_viewer_box(const std::string& file) {
 }
 
 TEST_F(UtilityDialogs, F1OpensTheHelpFileOfTheDialogOnShow) {
+  testkit::HelpViewerTurn turn;  // the viewer it starts is the only one
   start();
   // PrepLoadFile loaded first, MSCode last: shown again, PrepLoadFile's file is the one.
   HWND prep = session_.open("PrepLoadFile", "Prepare Load File");

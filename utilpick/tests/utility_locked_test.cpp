@@ -10,6 +10,7 @@
 #include "microstation_keys.h"
 #include "session.h"
 #include "testkit/files.h"
+#include "testkit/input_order.h"
 #include "testkit/paths.h"
 
 namespace {
@@ -168,8 +169,9 @@ void pick_unreachable(Session& session, HWND dialog, int drive_id, int dir_id, c
   EXPECT_EQ(box->button_texts(), "OK");
   ASSERT_TRUE(ui::answer(*box, IDOK));
   ASSERT_TRUE(ui::wait_takes_input(dialog));
-  Sleep(200);  // a second box would come at once
-  EXPECT_FALSE(ui::wait_message_box(session.pid(), title, 300)) << "one box per choice";
+  // A second box would come before the dialog had handled an input posted now.
+  ASSERT_TRUE(ui::wait_posted_input_handled(dialog));
+  EXPECT_FALSE(ui::wait_message_box(session.pid(), title, 0)) << "one box per choice";
   HWND dirs = ui::item(dialog, dir_id);
   int selected = ui::combo_selection(combo);
   ASSERT_GE(selected, 0);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "testkit/input_order.h"
 #include "testkit/paths.h"
 #include "testkit/process.h"
 #include "testkit/screenshot.h"
@@ -289,7 +290,7 @@ TEST_F(Utilpick, DialogIsModalAndHiddenNotDiscarded) {
   EXPECT_FALSE(ui::list_click(list_, 2));
   EXPECT_FALSE(ui::press_escape(main_));
   ui::close_from_system_menu(main_);
-  Sleep(300);
+  EXPECT_TRUE(ui::wait_posted_input_handled(main_)) << "the Close was not handled";
   EXPECT_TRUE(program_->running());
   EXPECT_EQ(ui::list_selection(list_), 0);
 

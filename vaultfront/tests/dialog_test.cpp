@@ -215,6 +215,20 @@ TEST_F(VaultDialog, HelpWithoutTheHelpFileShowsMessage505) {
   expect_nothing_launched();
 }
 
+TEST_F(VaultDialog, HelpOpensRdbrefHlpAtContext1009AndCancelClosesIt) {
+  testkit::RecordingHelpViewer viewer(ws_.dir());
+  std::unique_ptr<testkit::Process> p;
+  HWND dlg = start_dialog(p);
+  ASSERT_NE(dlg, nullptr);
+  ui::set_item_text(dlg, 100, "KEPT");
+  ASSERT_TRUE(testkit::help_opens_context(p->pid(), dlg, viewer, 1009));
+  EXPECT_EQ(ui::item_text(dlg, 100), "KEPT") << "the dialog keeps its contents";
+  ASSERT_TRUE(ui::click_item(dlg, IDCANCEL));
+  ASSERT_TRUE(ends_with_zero(*p));
+  EXPECT_TRUE(testkit::help_was_closed(viewer));
+  expect_nothing_launched();
+}
+
 TEST_F(VaultDialog, TheCommandLineIsIgnored) {
   auto p = start("SOMEPROJ other");
   HWND dlg = wait_dialog(*p);

@@ -8,6 +8,7 @@
 
 #include "formsprobe.rh"
 #include "testkit/files.h"
+#include "testkit/help_viewer.h"
 #include "testkit/paths.h"
 #include "testkit/process.h"
 #include "testkit/screenshot.h"
@@ -182,6 +183,7 @@ HWND help_viewer_box(const std::string& file) {
 }
 
 TEST_F(FormsProbe, F1OpensTheProgramWideHelpFileOnAnyForm) {
+  testkit::HelpViewerTurn turn;  // the viewer it starts is the only one
   const std::string file = "formsprobe-f1.hlp";
   ASSERT_TRUE(ui::wait_takes_input(main_));
   ASSERT_TRUE(ui::press_key(main_, VK_F1));
