@@ -131,6 +131,6 @@ IniBatchResult write_ini_batch_file() {
 
   char path[BIN_DIR_SIZE + sizeof INI_BATCH_NAME + 1];
   std::snprintf(path, sizeof path, "%s\\%s", front_end.bin_dir.data(), INI_BATCH_NAME);
-  return write_whole_file(path, text) == ERROR_SUCCESS ? IniBatchResult::written
+  return write_batch_file(path, text) == ERROR_SUCCESS ? IniBatchResult::written
                                                        : IniBatchResult::not_written;
 }
