@@ -21,7 +21,10 @@
 
 namespace {
 
-constexpr std::size_t PATH_NAME_SIZE = 1256;
+// MicroStation's PathName takes up to 1256 bytes as read; one byte more holds
+// the terminator of our own where the stored value has none.
+constexpr std::size_t PATH_NAME_READ_SIZE = 1256;
+constexpr std::size_t PATH_NAME_SIZE = PATH_NAME_READ_SIZE + 1;
 // Each top-level window gets this long to take the settings-change message; a
 // hung one is skipped at once.
 constexpr UINT ANNOUNCE_TIMEOUT_MS = 3000;
@@ -71,7 +74,7 @@ LONG locate_and_store_microstation(std::array<char, PATH_NAME_SIZE>& folder) {
   if (code != ERROR_SUCCESS) return code;
   std::array<char, PATH_NAME_SIZE> path_name{};
   DWORD type = 0;
-  DWORD size = static_cast<DWORD>(path_name.size() - 1);  // room for a terminator of our own
+  DWORD size = static_cast<DWORD>(PATH_NAME_READ_SIZE);
   code = RegQueryValueExA(key.get(), "PathName", nullptr, &type,
                           reinterpret_cast<BYTE*>(path_name.data()), &size);
   key.close();
