@@ -98,8 +98,11 @@ LONG locate_and_store_microstation(std::array<char, PATH_NAME_SIZE>& folder) {
 }  // namespace
 
 int check_env_conflict(const char* name, const char* wanted, bool backslash_added) {
+  // qarn2dini.bat sets a variable whose value is empty as one not set.
   std::optional<std::string> current = environment_value(name);
-  if (!current || env_value_matches(*current, wanted, backslash_added)) return 1;
+  if (!current || current->empty() || env_value_matches(*current, wanted, backslash_added)) {
+    return 1;
+  }
 
   static MessageBuffers boxes;
   std::array<char, MESSAGE_SIZE> head{};
