@@ -55,4 +55,23 @@ std::vector<std::string> Workstation::recorded_args(std::string_view driver) con
   return read_lines(bin_file(std::string(driver) + ".args"));
 }
 
+void Workstation::install_command_line_recorder() {
+  copy_file(bin_path("cmdlinerec.exe"), bin_file("cmdlinerec.exe"));
+}
+
+std::vector<std::string> Workstation::recorded_command_words(std::string_view driver) const {
+  std::string path = bin_file(std::string(driver) + ".cmdline");
+  std::vector<std::string> words;
+  if (!file_exists(path)) return words;
+  std::string text = read_file(path);
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find(' ', start);
+    if (end == std::string::npos) end = text.size();
+    if (end > start) words.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  return words;
+}
+
 }  // namespace testkit

@@ -45,6 +45,13 @@ class Workstation {
   // The arguments a recording driver received, one per line; empty until it ran.
   std::vector<std::string> recorded_args(std::string_view driver) const;
 
+  // cmdlinerec.exe beside the drivers: each driver run then also records the
+  // raw command line its arguments reach a program with.
+  void install_command_line_recorder();
+  // That command line's words (UTF-8, split at blanks) as the last run of the
+  // driver passed them on; empty until it ran.
+  std::vector<std::string> recorded_command_words(std::string_view driver) const;
+
  private:
   std::string dir_;
   std::string root_;
