@@ -8,6 +8,7 @@
 #include <string>
 
 #include "dbfront_run.h"
+#include "testkit/field_refusal.h"
 #include "testkit/files.h"
 #include "testkit/uidriver.h"
 
@@ -25,14 +26,7 @@ TEST_F(TypedProject, AProjectOverItsLimitIsRefusedNotCut) {
   ASSERT_NE(dlg, nullptr);
   const std::string project(256, 'p');
   ui::set_item_text(dlg, 100, project);
-  ASSERT_TRUE(ui::click_item(dlg, IDOK));
-  auto box = ui::wait_message_box(p->pid(), "Problem with data entry");
-  ASSERT_TRUE(box);
-  EXPECT_EQ(box->text, "The project is longer than 255 characters.  Please enter it again.");
-  EXPECT_STREQ(ui::icon_name(box->icon), "error");
-  ASSERT_TRUE(ui::answer(*box, IDOK));
-  ASSERT_TRUE(wait_loaded(dlg));
-  EXPECT_EQ(ui::item_text(dlg, 100), project) << "the field keeps what was typed";
+  ASSERT_TRUE(testkit::ok_refuses_long_field(p->pid(), dlg, 100, "project"));
   EXPECT_EQ(ws_.read_params()[6], "LASTPROJ") << "nothing is stored";
   expect_nothing_launched();
 

@@ -8,6 +8,7 @@
 
 #include "grafront_run.h"
 #include "grafront/grafront_ids.h"
+#include "testkit/field_refusal.h"
 #include "testkit/files.h"
 #include "testkit/uidriver.h"
 
@@ -28,14 +29,7 @@ TEST_F(GraFrontLongField, ADesignFileOverItsLimitIsRefusedNotCut) {
   HWND dlg = start_dialog(p);
   ASSERT_NE(dlg, nullptr);
   ui::set_item_text(dlg, IDC_DESIGN_FILE, design);
-  ASSERT_TRUE(ui::click_item(dlg, IDOK));
-  auto box = ui::wait_message_box(p->pid(), "Problem with data entry");
-  ASSERT_TRUE(box);
-  EXPECT_EQ(box->text, "The design file is longer than 255 characters.  Please enter it again.");
-  EXPECT_STREQ(ui::icon_name(box->icon), "error");
-  ASSERT_TRUE(ui::answer(*box, IDOK));
-  ASSERT_TRUE(wait_loaded(dlg));
-  EXPECT_EQ(ui::item_text(dlg, IDC_DESIGN_FILE), design) << "the field keeps what was typed";
+  ASSERT_TRUE(testkit::ok_refuses_long_field(p->pid(), dlg, IDC_DESIGN_FILE, "design file"));
   EXPECT_EQ(ws_.read_params(), before) << "ntparams.dat is unchanged";
   expect_nothing_launched();
   ASSERT_TRUE(ui::click_item(dlg, IDCANCEL));

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "options_run.h"
+#include "testkit/field_refusal.h"
 #include "testkit/uidriver.h"
 
 namespace {
@@ -30,15 +31,7 @@ TEST_F(OptionsLongField, APathOverItsLimitIsRefusedNotCut) {
     ASSERT_NE(dlg, nullptr);
     const std::string typed = exe_dir() + "\\" + std::string(300, 'x');
     ui::set_item_text(dlg, c.edit, typed);
-    ASSERT_TRUE(ui::click_item(dlg, IDOK));
-    auto box = ui::wait_message_box(p->pid(), "Problem with data entry");
-    ASSERT_TRUE(box);
-    EXPECT_EQ(box->text, std::string("The ") + c.named +
-                             " is longer than 255 characters.  Please enter it again.");
-    EXPECT_STREQ(ui::icon_name(box->icon), "error");
-    ASSERT_TRUE(ui::answer(*box, IDOK));
-    ASSERT_TRUE(wait_loaded(dlg));
-    EXPECT_EQ(ui::item_text(dlg, c.edit), typed) << "the field keeps what was typed";
+    ASSERT_TRUE(testkit::ok_refuses_long_field(p->pid(), dlg, c.edit, c.named));
     expect_nothing_stored(before);
     ASSERT_TRUE(ui::click_item(dlg, IDCANCEL));
     ASSERT_TRUE(ends_with_zero(*p));

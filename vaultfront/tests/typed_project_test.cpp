@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "testkit/field_refusal.h"
 #include "testkit/files.h"
 #include "testkit/uidriver.h"
 #include "vaultfront_run.h"
@@ -76,14 +77,7 @@ TEST_F(VaultTypedProject, AProjectOverItsLimitIsRefusedNotCut) {
   ASSERT_NE(dlg, nullptr);
   const std::string project(300, 'p');
   ui::set_item_text(dlg, 100, project);
-  ASSERT_TRUE(ui::click_item(dlg, IDOK));
-  auto box = ui::wait_message_box(p->pid(), "Problem with data entry");
-  ASSERT_TRUE(box);
-  EXPECT_EQ(box->text, "The project is longer than 255 characters.  Please enter it again.");
-  EXPECT_STREQ(ui::icon_name(box->icon), "error");
-  ASSERT_TRUE(ui::answer(*box, IDOK));
-  ASSERT_TRUE(ui::wait_takes_input(dlg));
-  EXPECT_EQ(ui::item_text(dlg, 100), project) << "the field keeps what was typed";
+  ASSERT_TRUE(testkit::ok_refuses_long_field(p->pid(), dlg, 100, "project"));
   EXPECT_EQ(ws_.read_params()[6], "LASTPROJ") << "nothing is stored";
   expect_nothing_launched();
   ASSERT_TRUE(ui::click_item(dlg, IDCANCEL));
