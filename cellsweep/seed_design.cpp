@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "bounded_format.h"
+#include "common/microstation_key.h"
 #include "cellsweep.h"
 #include "fatal_messages.h"
 
@@ -26,7 +27,7 @@ class RegKey {
 
   bool open(const char* path) {
     key_ = nullptr;
-    return RegOpenKeyExA(HKEY_LOCAL_MACHINE, path, 0, KEY_QUERY_VALUE, &key_) == ERROR_SUCCESS;
+    return open_machine_key(path, KEY_QUERY_VALUE, &key_) == ERROR_SUCCESS;
   }
   HKEY get() const { return key_; }
 

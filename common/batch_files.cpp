@@ -1,8 +1,10 @@
 #include "common/batch_files.h"
 
 #include <cstdio>
+#include <optional>
 #include <string>
 
+#include "common/console_text.h"
 #include "common/front_end_state.h"
 #include "common/messages.h"
 #include "common/process_start.h"
@@ -42,4 +44,10 @@ DWORD write_whole_file(const char* path, std::string_view text, DWORD attributes
   if (!CloseHandle(file) && code == ERROR_SUCCESS) code = GetLastError();
   if (code != ERROR_SUCCESS) DeleteFileA(path);
   return code;
+}
+
+DWORD write_batch_file(const char* path, std::string_view text, DWORD attributes) {
+  std::optional<std::string> console = console_text(text);
+  if (!console) return ERROR_NO_UNICODE_TRANSLATION;
+  return write_whole_file(path, *console, attributes);
 }

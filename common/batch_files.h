@@ -19,3 +19,9 @@ void show_call_too_long(const char* driver_name);
 // not written, and no part of one is left.
 DWORD write_whole_file(const char* path, std::string_view text,
                        DWORD attributes = FILE_ATTRIBUTE_NORMAL);
+
+// write_whole_file for a batch file that the command interpreter runs: the
+// text goes out in the console's code page. ERROR_NO_UNICODE_TRANSLATION, with
+// nothing written, when that code page cannot carry it.
+DWORD write_batch_file(const char* path, std::string_view text,
+                       DWORD attributes = FILE_ATTRIBUTE_NORMAL);

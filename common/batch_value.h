@@ -6,6 +6,8 @@
 enum BatchValueUse { BATCH_SET_VALUE, BATCH_WORD };
 
 // 1 when the value may be written bare into a line that the command
-// interpreter runs (and, for BATCH_WORD, holds no blank); otherwise shows an
+// interpreter runs (and, for BATCH_WORD, holds no blank), and the console's
+// code page, in which the interpreter reads the line, carries every one of
+// its characters; otherwise shows an
 // error box captioned "Batch file problem" that names the value, and gives 0.
 int check_batch_value(const char* value, BatchValueUse use = BATCH_SET_VALUE);

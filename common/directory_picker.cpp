@@ -1,6 +1,8 @@
 #include <windows.h>
 #include <commdlg.h>
 
+#include <string>
+
 #include "common/fileopen_ids.h"
 #include "common/kept_current_dir.h"
 #include "common/picked_path.h"
@@ -15,9 +17,19 @@ OPENFILENAMEA directory_dialog;
 
 UINT_PTR CALLBACK directory_hook_proc(HWND dialog, UINT message, WPARAM wparam, LPARAM) {
   if (message == WM_INITDIALOG) return TRUE;
-  // OK pressed: a dummy name lets the dialog's own OK accept the folder.
+  // OK pressed: a dummy name lets the dialog's own OK accept the folder. The
+  // dialog keeps the current directory at the folder it shows; a name that
+  // stands there (a subfolder PATH) would be opened instead.
   if (message == WM_COMMAND && wparam == IDOK) {
-    SetDlgItemTextA(dialog, FILEOPEN_NAME_EDIT, PICKER_DUMMY_NAME);
+    char shown[MAX_PATH] = {};
+    DWORD n = GetCurrentDirectoryA(sizeof shown, shown);
+    std::string folder = n > 0 && n < sizeof shown ? std::string(shown, n) : std::string(".");
+    if (folder.back() != '\\') folder += '\\';
+    std::string name = picker_dummy_name([&](std::string_view candidate) {
+      return GetFileAttributesA((folder + std::string(candidate)).c_str()) !=
+             INVALID_FILE_ATTRIBUTES;
+    });
+    SetDlgItemTextA(dialog, FILEOPEN_NAME_EDIT, name.c_str());
   }
   return FALSE;
 }

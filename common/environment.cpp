@@ -21,7 +21,10 @@
 
 namespace {
 
-constexpr std::size_t PATH_NAME_SIZE = 1256;
+// MicroStation's PathName takes up to 1256 bytes as read; one byte more holds
+// the terminator of our own where the stored value has none.
+constexpr std::size_t PATH_NAME_READ_SIZE = 1256;
+constexpr std::size_t PATH_NAME_SIZE = PATH_NAME_READ_SIZE + 1;
 // Each top-level window gets this long to take the settings-change message; a
 // hung one is skipped at once.
 constexpr UINT ANNOUNCE_TIMEOUT_MS = 3000;
@@ -71,7 +74,7 @@ LONG locate_and_store_microstation(std::array<char, PATH_NAME_SIZE>& folder) {
   if (code != ERROR_SUCCESS) return code;
   std::array<char, PATH_NAME_SIZE> path_name{};
   DWORD type = 0;
-  DWORD size = static_cast<DWORD>(path_name.size() - 1);  // room for a terminator of our own
+  DWORD size = static_cast<DWORD>(PATH_NAME_READ_SIZE);
   code = RegQueryValueExA(key.get(), "PathName", nullptr, &type,
                           reinterpret_cast<BYTE*>(path_name.data()), &size);
   key.close();
@@ -95,8 +98,11 @@ LONG locate_and_store_microstation(std::array<char, PATH_NAME_SIZE>& folder) {
 }  // namespace
 
 int check_env_conflict(const char* name, const char* wanted, bool backslash_added) {
+  // qarn2dini.bat sets a variable whose value is empty as one not set.
   std::optional<std::string> current = environment_value(name);
-  if (!current || env_value_matches(*current, wanted, backslash_added)) return 1;
+  if (!current || current->empty() || env_value_matches(*current, wanted, backslash_added)) {
+    return 1;
+  }
 
   static MessageBuffers boxes;
   std::array<char, MESSAGE_SIZE> head{};
@@ -131,6 +137,6 @@ IniBatchResult write_ini_batch_file() {
 
   char path[BIN_DIR_SIZE + sizeof INI_BATCH_NAME + 1];
   std::snprintf(path, sizeof path, "%s\\%s", front_end.bin_dir.data(), INI_BATCH_NAME);
-  return write_whole_file(path, text) == ERROR_SUCCESS ? IniBatchResult::written
+  return write_batch_file(path, text) == ERROR_SUCCESS ? IniBatchResult::written
                                                        : IniBatchResult::not_written;
 }

@@ -4,7 +4,7 @@
 #pragma once
 #include "common/param_table.h"
 
-// 1 to go on: the variable is not set, or holds the wanted value (letter case
+// 1 to go on: the variable is not set or empty, or holds the wanted value (letter case
 // aside; with backslash_added also that value plus one backslash, as
 // qarn2dini.bat sets it). Otherwise asks whether to go on: 1 on Yes, 0 on No.
 int check_env_conflict(const char* name, const char* wanted, bool backslash_added = false);

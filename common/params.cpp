@@ -9,6 +9,7 @@
 
 #include "common/front_end_state.h"
 #include "common/messages.h"
+#include "common/microstation_key.h"
 #include "common/param_lines.h"
 #include "common/proj_location.h"
 
@@ -16,12 +17,12 @@ namespace {
 
 MessageBuffers boxes;
 
-// The product root from the registry, taken as stored whatever its type, into
-// the work buffer. Shows the box and gives nothing when it cannot be had.
+// The product root from the registry (either view), taken as stored whatever
+// its type, into the work buffer. Shows the box and gives nothing when it cannot be had.
 std::optional<std::string_view> read_product_root() {
   auto& buffer = front_end.work_buffer;
   HKEY key;
-  if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, PRODUCT_KEY, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS) {
+  if (open_machine_key(PRODUCT_KEY, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS) {
     show_message(boxes, MSG_PRODUCT_MISSING, MSG_SETUP_CAPTION, BOX_SETUP);
     return std::nullopt;
   }

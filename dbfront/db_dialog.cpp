@@ -1,6 +1,7 @@
 #include "dbfront/db_dialog.h"
 
 #include "common/dialog_project_list.h"
+#include "common/field_text.h"
 #include "common/frame.h"
 #include "common/front_end_state.h"
 #include "common/messages.h"
@@ -30,11 +31,13 @@ const char* checked_task(HWND dialog) {
   return "IN";
 }
 
-// OK: any project text is taken, also an empty one; the launch follows the loop.
+// OK: any project text that fits is taken, also an empty one; the launch
+// follows the loop.
 INT_PTR take_ok(HWND dialog) {
   WaitCursor cursor;
-  GetDlgItemTextA(dialog, IDC_PROJECT, front_end.params[PARAM_PROJECT].data(),
-                  static_cast<int>(PARAM_SIZE));
+  if (!take_field_text(dialog, IDC_PROJECT, front_end.params[PARAM_PROJECT], "project")) {
+    return TRUE;
+  }
   set_task_code(checked_task(dialog));
   return save_and_end_front_dialog(dialog, cursor);
 }

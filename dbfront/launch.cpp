@@ -35,7 +35,7 @@ bool values_allowed() {
 bool write_pidd_bat(const char* command) {
   std::snprintf(dbfront.batch_path.data(), dbfront.batch_path.size(), "%s\\pidd.bat",
                 front_end.bin_dir.data());
-  return write_whole_file(dbfront.batch_path.data(), command, FILE_ATTRIBUTE_TEMPORARY) ==
+  return write_batch_file(dbfront.batch_path.data(), command, FILE_ATTRIBUTE_TEMPORARY) ==
          ERROR_SUCCESS;
 }
 

@@ -1,5 +1,6 @@
 #include "grafront/graphics_dialog.h"
 
+#include "common/field_text.h"
 #include "common/frame.h"
 #include "common/front_end_state.h"
 #include "common/messages.h"
@@ -32,8 +33,9 @@ INT_PTR load_dialog(HWND dialog) {
 INT_PTR take_ok(HWND dialog) {
   WaitCursor cursor;
   set_task_code(pid_checked(dialog) ? "PID" : "PFD");
-  GetDlgItemTextA(dialog, IDC_DESIGN_FILE, grafront.design_text.data(),
-                  static_cast<int>(grafront.design_text.size()));
+  if (!take_field_text(dialog, IDC_DESIGN_FILE, grafront.design_text, "design file")) {
+    return TRUE;
+  }
   if (!resolve_file_path(grafront.design_text)) {
     show_message(grafront.boxes, MSG_DESIGN_FILE_MISSING, MSG_DATA_ENTRY_CAPTION, BOX_NOTICE);
     return TRUE;

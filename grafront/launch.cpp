@@ -59,7 +59,7 @@ int launch_graphics_driver() {
                 front_end.bin_dir.data(), name.c_str());
   std::string text =
       graphics_batch_text(grafront.command_line.data(), with_project() ? &front_end.gpr : nullptr);
-  if (DWORD code = write_whole_file(grafront.batch_path.data(), text); code != ERROR_SUCCESS) {
+  if (DWORD code = write_batch_file(grafront.batch_path.data(), text); code != ERROR_SUCCESS) {
     show_system_error(code, MSG_CREATE_PROCESS_CAPTION);
     return 0;
   }

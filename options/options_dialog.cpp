@@ -5,6 +5,7 @@
 #include "common/batch_value.h"
 #include "common/env_text.h"
 #include "common/environment.h"
+#include "common/field_text.h"
 #include "common/frame.h"
 #include "common/front_end_state.h"
 #include "common/messages.h"
@@ -77,8 +78,7 @@ bool ini_batch_values_allowed() {
 INT_PTR take_ok(HWND dialog) {
   WaitCursor cursor;
   for (const PathField& field : PATH_FIELDS) {
-    GetDlgItemTextA(dialog, field.edit, options.edit_text.data(),
-                    static_cast<int>(options.edit_text.size()));
+    if (!take_field_text(dialog, field.edit, options.edit_text, field.name)) return TRUE;
     if (!field_passes(field, options.edit_text.data()) &&
         show_message(options.boxes, field.question, MSG_DATA_ENTRY_CAPTION, BOX_QUESTION) ==
             IDNO) {

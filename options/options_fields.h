@@ -14,6 +14,7 @@ enum class FieldTest {
 };
 
 struct PathField {
+  const char* name;  // as a box names the field
   int edit;
   int browse;
   int slot;
@@ -23,16 +24,16 @@ struct PathField {
 };
 
 inline constexpr PathField PATH_FIELDS[] = {
-    {IDC_EXE_PATH, IDC_EXE_BROWSE, PARAM_EXE_PATH, "APP_BIN", FieldTest::executables,
-     MSG_EXE_MISSING},
-    {IDC_RESOURCE_PATH, IDC_RESOURCE_BROWSE, PARAM_RESOURCE_PATH, "PRO_DD_QARNNUC",
-     FieldTest::resources, MSG_RESOURCES_MISSING},
-    {IDC_REFDATA_PATH, IDC_REFDATA_BROWSE, PARAM_REFDATA_PATH, "RefPath", FieldTest::directory,
-     MSG_REFDATA_MISSING},
-    {IDC_GPR_DIR, IDC_GPR_BROWSE, PARAM_GPR_DIR, nullptr, FieldTest::optional_directory,
-     MSG_GPR_DIR_MISSING},
-    {IDC_PROJ_FILE_DIR, IDC_PROJ_FILE_BROWSE, PARAM_PROJ_FILE_DIR, nullptr, FieldTest::proj_file,
-     MSG_PROJ_FILE_MISSING},
+    {"main executables path", IDC_EXE_PATH, IDC_EXE_BROWSE, PARAM_EXE_PATH, "APP_BIN",
+     FieldTest::executables, MSG_EXE_MISSING},
+    {"delivered resource data path", IDC_RESOURCE_PATH, IDC_RESOURCE_BROWSE, PARAM_RESOURCE_PATH,
+     "PRO_DD_QARNNUC", FieldTest::resources, MSG_RESOURCES_MISSING},
+    {"delivered reference data path", IDC_REFDATA_PATH, IDC_REFDATA_BROWSE, PARAM_REFDATA_PATH,
+     "RefPath", FieldTest::directory, MSG_REFDATA_MISSING},
+    {"graphics only project files path", IDC_GPR_DIR, IDC_GPR_BROWSE, PARAM_GPR_DIR, nullptr,
+     FieldTest::optional_directory, MSG_GPR_DIR_MISSING},
+    {"database proj_file path", IDC_PROJ_FILE_DIR, IDC_PROJ_FILE_BROWSE, PARAM_PROJ_FILE_DIR,
+     nullptr, FieldTest::proj_file, MSG_PROJ_FILE_MISSING},
 };
 
 // The language slot's words and their radio buttons.

@@ -168,6 +168,14 @@ void set_text(HWND control, std::string_view value) {
 
 void set_item_text(HWND dialog, int id, std::string_view value) { set_text(item(dialog, id), value); }
 
+void type_text(HWND control, std::string_view value) {
+  // A combo box takes the keys in its edit field.
+  HWND edit = FindWindowExW(control, nullptr, L"Edit", nullptr);
+  if (!edit) edit = control;
+  set_text(edit, "");
+  for (wchar_t c : widen(value)) send(edit, WM_CHAR, c, 1);
+}
+
 bool click(HWND button) {
   if (!can_use(button)) return false;
   PostMessageW(button, BM_CLICK, 0, 0);

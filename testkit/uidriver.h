@@ -40,6 +40,9 @@ RECT rect_in_client(HWND control);
 // Typing: replaces an edit field's (or a combo box's edit field's) text.
 void set_text(HWND control, std::string_view value);
 void set_item_text(HWND dialog, int id, std::string_view value);
+// Typing key by key: empties the field, then sends each character as the
+// keyboard does (WM_CHAR), so that the field's own limits and scrolling apply.
+void type_text(HWND control, std::string_view value);
 
 // Buttons. A click is refused (false) when a user could not make it: the button
 // or its window is disabled or hidden.

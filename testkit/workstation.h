@@ -2,8 +2,8 @@
 // product root in the registry, the bin directory with ntparams.dat and the
 // product's delivered files (test stand-ins that record how they were called).
 //
-// Tests that make one share the machine's product key: give them the "registry"
-// lock (qarn_add_test LOCK registry).
+// Tests that make one share the machine's product key (in both registry
+// views): give them the "registry" lock (qarn_add_test LOCK registry).
 #pragma once
 #include <array>
 #include <string>
@@ -29,8 +29,12 @@ class Workstation {
   std::string bin_file(std::string_view name) const { return bin() + "\\" + std::string(name); }
 
   // The product key's PathName (for tests of odd roots), or no key at all.
+  // The key is removed from both registry views.
   void set_product_root(const std::string& value);
   void remove_product_key();
+  // The product key in the 32-bit registry view only, where a 32-bit setup
+  // writes it on 64-bit Windows.
+  void set_product_root_in_32bit_view(const std::string& value);
 
   // ntparams.dat: the 14 lines, each ended by CR LF.
   void write_params(const std::vector<std::string>& lines);
@@ -44,6 +48,13 @@ class Workstation {
 
   // The arguments a recording driver received, one per line; empty until it ran.
   std::vector<std::string> recorded_args(std::string_view driver) const;
+
+  // cmdlinerec.exe beside the drivers: each driver run then also records the
+  // raw command line its arguments reach a program with.
+  void install_command_line_recorder();
+  // That command line's words (UTF-8, split at blanks) as the last run of the
+  // driver passed them on; empty until it ran.
+  std::vector<std::string> recorded_command_words(std::string_view driver) const;
 
  private:
   std::string dir_;

@@ -39,8 +39,10 @@ bool same_project(std::string_view a, std::string_view b) {
   return x == y;
 }
 
-[[noreturn]] void file_error_end(const char* doing, DWORD error) {
-  forms::MsgBox(std::string(doing) + " " + kFile + ":\n" + system_error_text(error), MB_OK | MB_ICONSTOP, kTitle);
+// The box names the file that failed: projname.dat, or the new copy written
+// in its place.
+[[noreturn]] void file_error_end(const char* doing, DWORD error, const char* file = kFile) {
+  forms::MsgBox(std::string(doing) + " " + file + ":\n" + system_error_text(error), MB_OK | MB_ICONSTOP, kTitle);
   forms::End(kFileErrorExit);
 }
 
@@ -62,7 +64,10 @@ void RememberProject(std::string_view project) {
   int found = recent::find_entry(names, project, same_project);
   if (found >= 0) {
     recent::move_to_end(names, static_cast<size_t>(found));
-    if (DWORD error = replace_text_file(kFile, kTemp, join_lines(names))) file_error_end("Cannot write", error);
+    const char* failed = kFile;
+    if (DWORD error = replace_text_file(kFile, kTemp, join_lines(names), &failed)) {
+      file_error_end("Cannot write", error, failed);
+    }
   } else {
     if (DWORD error = append_text_line(kFile, project)) file_error_end("Cannot write", error);
     recent::add_newest(names, project);

@@ -86,7 +86,7 @@ DWORD append_text_line(const char* name, std::string_view line) {
     if (!SetFilePointerEx(file.get(), at, nullptr, FILE_BEGIN) || !ReadFile(file.get(), &last, 1, &got, nullptr)) {
       return last_error();
     }
-    if (got == 1 && last != '\n') bytes = "\r\n";
+    if (got == 1 && last != '\n' && last != '\r') bytes = "\r\n";
   }
   bytes.append(line);
   bytes += "\r\n";

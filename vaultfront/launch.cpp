@@ -3,9 +3,12 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <optional>
+#include <string>
 
 #include "common/batch_files.h"
 #include "common/batch_value.h"
+#include "common/console_text.h"
 #include "common/front_end_state.h"
 #include "common/params.h"
 #include "vaultfront/archive_command.h"
@@ -73,6 +76,9 @@ bool values_allowed() {
 // close counts as a file that could not be created (the next launch rewrites
 // what is left of it). Gives 0, or the error code to show.
 DWORD write_archstrt_bat(const char* command) {
+  // The command interpreter reads the file in the console's code page.
+  std::optional<std::string> console = console_text(command);
+  if (!console) return ERROR_NO_UNICODE_TRANSLATION;
   std::snprintf(vaultfront.batch_path.data(), vaultfront.batch_path.size(), "%s\\archstrt.bat",
                 front_end.bin_dir.data());
   SetLastError(0);
@@ -81,7 +87,7 @@ DWORD write_archstrt_bat(const char* command) {
     DWORD error = GetLastError();
     return error ? error : ERROR_CANNOT_MAKE;
   }
-  bool written = std::fputs(command, vaultfront.archstrt_stream) >= 0 &&
+  bool written = std::fputs(console->c_str(), vaultfront.archstrt_stream) >= 0 &&
                  std::fputc('\n', vaultfront.archstrt_stream) != EOF &&
                  std::fflush(vaultfront.archstrt_stream) == 0;
   DWORD error = written ? 0 : GetLastError();

@@ -1,6 +1,7 @@
 #include "vaultfront/vault_dialog.h"
 
 #include "common/dialog_project_list.h"
+#include "common/field_text.h"
 #include "common/frame.h"
 #include "common/front_end_state.h"
 #include "common/params.h"
@@ -21,11 +22,13 @@ INT_PTR load_dialog(HWND dialog) {
   return TRUE;
 }
 
-// OK: any project text is taken, also an empty one; the launch follows the loop.
+// OK: any project text that fits is taken, also an empty one; the launch
+// follows the loop.
 INT_PTR take_ok(HWND dialog) {
   WaitCursor cursor;
-  GetDlgItemTextA(dialog, IDC_PROJECT, front_end.params[PARAM_PROJECT].data(),
-                  static_cast<int>(PARAM_SIZE));
+  if (!take_field_text(dialog, IDC_PROJECT, front_end.params[PARAM_PROJECT], "project")) {
+    return TRUE;
+  }
   return save_and_end_front_dialog(dialog, cursor);
 }
 

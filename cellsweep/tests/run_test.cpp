@@ -117,11 +117,13 @@ TEST(Sweep, ProductRootFromEitherKeyWithOrWithoutTrailingBackslash) {
     const char* name;
     const char* key;
     bool trailing_backslash;
+    bool in_32bit_view = false;  // as a 32-bit setup registers it
   };
   const Case cases[] = {
       {"current version", "CurrentVersion", true},
       {"fallback", "05.00", true},
       {"no trailing backslash", "CurrentVersion", false},
+      {"current version in the 32-bit view", "CurrentVersion", true, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -131,8 +133,13 @@ TEST(Sweep, ProductRootFromEitherKeyWithOrWithoutTrailingBackslash) {
     std::string root = bench.workstation().root();
     if (!c.trailing_backslash) root.pop_back();
     bench.workstation().remove_product_key();
-    ASSERT_TRUE(testkit::set_reg_string(
-        HKEY_LOCAL_MACHINE, std::string(testkit::kProductTree) + "\\" + c.key, "PathName", root));
+    if (c.in_32bit_view) {
+      bench.workstation().set_product_root_in_32bit_view(root);
+    } else {
+      ASSERT_TRUE(testkit::set_reg_string(HKEY_LOCAL_MACHINE,
+                                          std::string(testkit::kProductTree) + "\\" + c.key,
+                                          "PathName", root));
+    }
     Outcome out = bench.run(bench.cells());
     expect_complete_run(out, bench.cells(), bench.listed_libraries(), bench.cells(), out.log);
     EXPECT_EQ(SweepBench::record(bench.cells()).value("start"),

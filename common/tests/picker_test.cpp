@@ -137,6 +137,25 @@ TEST_F(DirectoryPicker, AFolderOpenedThenOkIsReturned) {
   EXPECT_EQ(r.buffer, dir_ + "\\sub");
 }
 
+TEST_F(DirectoryPicker, AFolderHoldingASubfolderNamedPathIsReturnedItself) {
+  // The dummy name the dialog's OK is given must not open the subfolder.
+  struct Case {
+    const char* folder;
+    const char* subfolder;
+  } cases[] = {{"upper", "PATH"}, {"lower", "path"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.subfolder);
+    std::string folder = dir_ + "\\" + c.folder;
+    testkit::make_dirs(folder + "\\" + c.subfolder + "\\inner");
+    HWND dlg = start_dir(folder);
+    ASSERT_NE(dlg, nullptr);
+    ASSERT_TRUE(ui::click_item(dlg, IDOK));
+    Report r = report();
+    EXPECT_NE(r.result, 0);
+    EXPECT_EQ(r.buffer, folder);
+  }
+}
+
 TEST_F(DirectoryPicker, WithoutAnInitialDirectoryItStartsInTheCurrentOne) {
   HWND dlg = start_dir("-");
   ASSERT_NE(dlg, nullptr);

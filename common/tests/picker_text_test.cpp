@@ -1,9 +1,11 @@
 // The pickers' string work: the file dialog's filter list and file name, and
-// the folder cut from the directory picker's returned name.
+// the folder cut from the directory picker's returned name and its dummy name.
 #include <gtest/gtest.h>
 
 #include <array>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "common/filter_list.h"
 #include "common/picked_path.h"
@@ -124,6 +126,30 @@ TEST(PickedFolder, IsTheNameCutAtItsLastBackslash) {
       ASSERT_TRUE(folder) << c.name;
       EXPECT_EQ(*folder, c.folder);
     }
+  }
+}
+
+TEST(PickerDummyName, IsPathUnlessThatNamesSomethingInTheFolder) {
+  struct Case {
+    const char* name;
+    std::set<std::string> present;  // names standing in the folder shown
+    const char* dummy;
+  } cases[] = {
+      {"empty folder", {}, "PATH"},
+      {"other names only", {"inner", "PATH.txt"}, "PATH"},
+      {"a PATH subfolder", {"PATH"}, "PATH1"},
+      {"PATH and PATH1", {"PATH", "PATH1"}, "PATH2"},
+      {"a gap", {"PATH", "PATH2"}, "PATH1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> asked;
+    std::string dummy = picker_dummy_name([&](std::string_view name) {
+      asked.emplace_back(name);
+      return c.present.count(std::string(name)) > 0;
+    });
+    EXPECT_EQ(dummy, c.dummy);
+    EXPECT_EQ(asked.back(), c.dummy) << "the name typed was looked for last";
   }
 }
 

@@ -128,6 +128,12 @@ INSTANTIATE_TEST_SUITE_P(
                       Refusal{"Control", "PRO\x01J", "c:\\qarn\\refdata", "PRO?J"},
                       Refusal{"CarriageReturn", "PROJ\r", "c:\\qarn\\refdata", "PROJ?"},
                       Refusal{"InASlot", "PROJ1", "c:\\ref&del", "c:\\ref&del"},
+                      // The console's code page (437) has no euro sign: cmd.exe would
+                      // read another character.
+                      Refusal{"OutsideTheConsoleCodePage", "PROJ\x80", "c:\\qarn\\refdata",
+                              "PROJ\x80"},
+                      Refusal{"OutsideTheConsoleCodePageInASlot", "PROJ1", "c:\\ref\x80",
+                              "c:\\ref\x80"},
                       // The driver takes each value as one word: a blank would split it.
                       Refusal{"BlankInASlot", "PROJ1", "c:\\ref data", "c:\\ref data"}),
     [](const auto& info) { return std::string(info.param.name); });

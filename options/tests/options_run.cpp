@@ -68,14 +68,19 @@ std::optional<std::pair<std::string, DWORD>> SavedMsValue::current() {
   if (RegOpenKeyExA(HKEY_CURRENT_USER, "Environment", 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS) {
     return std::nullopt;
   }
-  char value[1024];
-  DWORD size = sizeof value - 1;
+  // Read whole, however long: MicroStation's folder may be over 1024 characters.
+  DWORD size = 0;
   DWORD type = 0;
-  LONG code = RegQueryValueExA(key, "MS", nullptr, &type, reinterpret_cast<BYTE*>(value), &size);
+  LONG code = RegQueryValueExA(key, "MS", nullptr, &type, nullptr, &size);
+  std::string value(size + 1, '\0');
+  if (code == ERROR_SUCCESS) {
+    code = RegQueryValueExA(key, "MS", nullptr, &type, reinterpret_cast<BYTE*>(value.data()), &size);
+  }
   RegCloseKey(key);
   if (code != ERROR_SUCCESS) return std::nullopt;
-  value[size] = '\0';
-  return std::make_pair(std::string(value), type);
+  value.resize(size);
+  while (!value.empty() && value.back() == '\0') value.pop_back();
+  return std::make_pair(value, type);
 }
 
 void SavedMsValue::remove() { testkit::delete_reg_value(HKEY_CURRENT_USER, "Environment", "MS"); }

@@ -4,9 +4,9 @@
 #include <string_view>
 #include <vector>
 
-// The lines of a text: each ends at LF or CR LF (a lone CR stays in its line);
-// a last line without an end counts, and a line end at the very end of the text
-// makes no extra empty line.
+// The lines of a text: each ends at LF, CR LF or a lone CR; a last line
+// without an end counts, and a line end at the very end of the text makes no
+// extra empty line.
 std::vector<std::string> split_lines(std::string_view text);
 
 // The lines joined again, each ended by CR LF.

@@ -109,7 +109,8 @@ INSTANTIATE_TEST_SUITE_P(
         StartUpCase{"Lines25", true, crlf(numbered(1, 25)), numbered(11, 25), "P25", crlf(numbered(11, 25))},
         StartUpCase{"Lines30", true, crlf(numbered(1, 30)), numbered(16, 30), "P30", crlf(numbered(16, 30))},
         StartUpCase{"LfEnds", true, "A\nb c\nC", {"A", "b c", "C"}, "C", "A\nb c\nC"},
-        StartUpCase{"EmptyLine", true, "A\r\n\r\nB\r\n", {"A", "", "B"}, "B", "A\r\n\r\nB\r\n"}),
+        StartUpCase{"EmptyLine", true, "A\r\n\r\nB\r\n", {"A", "", "B"}, "B", "A\r\n\r\nB\r\n"},
+        StartUpCase{"LoneCrEnds", true, "A\rB\rC\r", {"A", "B", "C"}, "C", "A\rB\rC\r"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RecentProjects, ConfirmedProjectMovesToTheEndAndTroveFindsItLast) {
@@ -167,6 +168,34 @@ TEST_F(RecentProjects, AppendEndsALastLineThatHasNoLineEnd) {
   ASSERT_NE(trove, nullptr);
   confirm_trove(trove, "X");
   EXPECT_EQ(testkit::read_file(projname()), "A\r\nB\r\nX\r\n");
+}
+
+TEST_F(RecentProjects, LinesEndedByALoneCrAreKeptThroughAppendAndRewrite) {
+  std::string text = "A\rB\r";
+  start(&text);
+  HWND trove = session_.open("TROVE", "TROVE Inteface");
+  ASSERT_NE(trove, nullptr);
+  confirm_trove(trove, "X");
+  EXPECT_EQ(testkit::read_file(projname()), "A\rB\rX\r\n") << "no empty line between";
+  confirm_trove(trove, "A");
+  EXPECT_EQ(testkit::read_file(projname()), "B\r\nX\r\nA\r\n") << "rewritten with CR LF";
+}
+
+TEST_F(RecentProjects, ANewCopyThatCannotBeWrittenIsNamedInTheBox) {
+  std::string text = "A\r\nB\r\n";
+  start(&text);
+  testkit::make_dirs(bin_.file("projname.tmp"));  // a folder in the new copy's place
+  HWND trove = session_.open("TROVE", "TROVE Inteface");
+  ASSERT_NE(trove, nullptr);
+  ui::set_text(combo(trove), "A");  // a rewrite through projname.tmp
+  ASSERT_TRUE(ui::click_item(trove, ID_proj_cmdOK));
+  auto box = ui::wait_message_box(session_.pid(), "Qarn 2D Tools");
+  ASSERT_TRUE(box);
+  EXPECT_EQ(box->text.rfind("Cannot write projname.tmp:", 0), 0u) << box->text;
+  ASSERT_TRUE(ui::answer(*box, IDOK));
+  EXPECT_TRUE(session_.ends_with(1));
+  EXPECT_EQ(testkit::read_file(projname()), text);
+  EXPECT_TRUE(bin_.records("trove2d").empty()) << "TROVE was not started";
 }
 
 TEST_F(RecentProjects, EmptyMSCodeProjectIsRefusedBeforeAnythingIsRecorded) {

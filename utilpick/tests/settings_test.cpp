@@ -112,6 +112,8 @@ INSTANTIATE_TEST_SUITE_P(
         SettingsCase{"EmptyBox", "", Dialog::fsf, "1.00", "1.00", "", "SET XFORMSCALE=\r\nSET YFORMSCALE=1.00\r\n"},
         SettingsCase{"LfLineEnds", "SET XFORMSCALE=1.3\nrem keep\n", Dialog::fsf, "1.3", "1.00", nullptr,
                      "SET XFORMSCALE=1.3\r\nrem keep\r\nSET YFORMSCALE=1.00\r\n"},
+        SettingsCase{"LoneCrLineEnds", "SET XFORMSCALE=1.2\rSET YFORMSCALE=1.1\rREM keep\r", Dialog::fsf, "1.2",
+                     "1.1", "1.3", "SET XFORMSCALE=1.3\r\nSET YFORMSCALE=1.1\r\nREM keep\r\n"},
         SettingsCase{"LastLineWithoutEnd", "rem a\r\nSET YFORMSCALE=0.9", Dialog::fsf, "1.00", "0.9", nullptr,
                      "rem a\r\nSET YFORMSCALE=0.9\r\nSET XFORMSCALE=1.00\r\n"},
         SettingsCase{"OtherLinesByteForByte", " \tset  other = a b \r\n\r\nREM done\r\n", Dialog::on_top, "Yes",

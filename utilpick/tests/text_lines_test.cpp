@@ -7,7 +7,7 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-TEST(TextLines, SplitsAtLfAndCrLfWithoutAnExtraLastLine) {
+TEST(TextLines, SplitsAtLfCrLfAndLoneCrWithoutAnExtraLastLine) {
   struct Case {
     const char* name;
     std::string text;
@@ -21,8 +21,11 @@ TEST(TextLines, SplitsAtLfAndCrLfWithoutAnExtraLastLine) {
       {"last line without end", "A\r\nB", {"A", "B"}},
       {"empty lines count", "\r\nA\r\n\r\n", {"", "A", ""}},
       {"lone line end", "\n", {""}},
-      {"lone cr stays", "A\rB\r\n", {"A\rB"}},
-      {"cr before the end only", "A\r", {"A\r"}},
+      {"lone cr ends a line", "A\rB\r\n", {"A", "B"}},
+      {"cr at the very end", "A\r", {"A"}},
+      {"lone cr lines", "SET X=1.2\rSET Y=1.1\rREM keep\r", {"SET X=1.2", "SET Y=1.1", "REM keep"}},
+      {"cr then crlf", "A\r\r\nB", {"A", "", "B"}},
+      {"lf then cr", "A\n\rB", {"A", "", "B"}},
       {"blanks kept", " A b \r\n", {" A b "}},
   };
   for (const auto& c : cases) {
