@@ -13,7 +13,8 @@
 namespace keyfile {
 namespace {
 
-constexpr int32_t kPiece = 1024;
+// Pieces of the one copy that growth makes.
+constexpr int32_t kPiece = 256 * 1024;
 
 struct ShiftWalk {
   KeyedFile& kf;
@@ -56,35 +57,39 @@ int shift_node(ShiftWalk& w, int32_t offset, int depth) {
 }
 
 // Bytes [from, from + count) of one file to [to, to + count) of another, in
-// pieces of 1,024 bytes through one buffer.
+// pieces through one buffer, each file read or written in sequence.
 bool copy_range(int in, int64_t from, int out, int64_t to, int64_t count) {
-  unsigned char buffer[kPiece];
+  if (count <= 0) return true;
+  std::vector<unsigned char> buffer(static_cast<std::size_t>(count < kPiece ? count : kPiece));
+  if (!seek_exact(in, from) || !seek_exact(out, to)) return false;
   for (int64_t done = 0; done < count;) {
     const int n = static_cast<int>(count - done < kPiece ? count - done : kPiece);
-    if (!seek_exact(in, from + done) || read_up_to(in, buffer, n) != n) return false;
-    if (!seek_exact(out, to + done) || !write_all(out, buffer, n)) return false;
+    if (read_up_to(in, buffer.data(), n) != n || !write_all(out, buffer.data(), n)) return false;
     done += n;
   }
   return true;
 }
 
-// The part of a path after its last separator.
+// The path up to and with its last separator (empty for a bare name), and
+// the part after it.
+std::string dir_part(const std::string& path) {
+  const auto sep = path.find_last_of("\\/");
+  return sep == std::string::npos ? std::string() : path.substr(0, sep + 1);
+}
 std::string base_name(const std::string& path) {
   const auto sep = path.find_last_of("\\/");
   return sep == std::string::npos ? path : path.substr(sep + 1);
 }
 
-// Creates the temporary copy as a new file: the process's "t_" name first,
-// then the file's own base name with ".tmp". The name as created, or nothing.
+// Creates the temporary copy as a new file beside the keyed file (one volume,
+// so that a rename can replace it): the process's "t_" name first, then the
+// file's own base name with ".tmp". The name as created, or nothing.
 std::optional<std::string> create_temp_copy(const KeyedFile& kf, int& fd) {
-  const std::string dir = get_temp_dir();
+  const std::string path = short_name(kf.file_name);
+  const std::string dir = dir_part(path);
   std::vector<std::string> names;
-  const std::string templ = dir + "t_XXXXXX";
-  if (templ.size() < TEMP_NAME_SIZE) {
-    if (auto name = make_temp_name(templ)) names.push_back(*name);
-  }
-  const std::string second = dir + base_name(kf.file_name) + ".tmp";
-  if (second.size() < TEMP_NAME_SIZE) names.push_back(second);
+  if (auto name = make_temp_name(dir + "t_XXXXXX")) names.push_back(*name);
+  names.push_back(dir + base_name(path) + ".tmp");
   for (const std::string& name : names) {
     fd = open_short_name(name, OS_READ_WRITE | OS_CREATE | OS_EXCLUSIVE, OS_MODE_RW);
     if (fd >= 0) return short_name(name);
@@ -118,20 +123,13 @@ bool fill_copy(const KeyedFile& kf, KeyedFile& copy, int64_t old_end, int32_t di
   const int in = kf.descriptor;
   const int out = copy.descriptor;
   if (!copy_range(in, 0, out, 0, kf.next_unused_node)) return false;
+  // The slots not yet handed out, old and new, are written as zeros.
+  if (!write_zeros(out, kf.next_unused_node, copy.node_area_end)) return false;
   if (kf.root_offset != NO_OFFSET) {
     if (shift_record_offsets(kf.root_offset, copy, distance) == KF_ERR_OTHER) return false;
   }
   if (!write_header_words(out, copy)) return false;
-  if (!copy_range(in, kf.node_area_end, out, copy.node_area_end, old_end - kf.node_area_end)) {
-    return false;
-  }
-  // Without records the copy must still reach the end of its node area, as
-  // create reserves it, so that appends land behind it.
-  if (seek_fd(out, 0, OS_SEEK_END) < copy.node_area_end) {
-    const auto last = static_cast<unsigned char>(copy.node_area_end - 1);
-    if (!seek_exact(out, copy.node_area_end - 1) || !write_all(out, &last, 1)) return false;
-  }
-  return true;
+  return copy_range(in, kf.node_area_end, out, copy.node_area_end, old_end - kf.node_area_end);
 }
 
 int fail(KeyedFile& kf) {
@@ -167,6 +165,7 @@ int grow_keyed_file(KeyedFile& kf) {
   if (!temp_name) return fail(kf);
 
   KeyedFile copy = kf;
+  copy.undo = nullptr;
   copy.descriptor = temp_fd;
   copy.capacity = static_cast<int32_t>(new_capacity);
   copy.node_area_end = static_cast<int32_t>(kf.node_area_end + distance);
@@ -178,17 +177,19 @@ int grow_keyed_file(KeyedFile& kf) {
   }
 
   // The copy is whole. The keyed file is closed for the replace (a file held
-  // open cannot be overwritten everywhere); from here the handle holds no
-  // descriptor until the reopen gives it one.
+  // open cannot be replaced on Windows), and the copy renamed over it in one
+  // step: the name holds the old whole file or the new whole file, never a
+  // part. The handle then reopens whichever the name holds.
   close_fd(kf.descriptor);
   kf.descriptor = -1;
   const std::string target = short_name(kf.file_name);
-  if (move_file_as_is(temp_name->c_str(), target.c_str()) != 0) return fail(kf);
-  if (check_access(*temp_name, 0) == 0) remove_file(*temp_name);
+  const bool replaced = os_replace_file(*temp_name, target) == 0;
+  if (!replaced) remove_file(*temp_name);
   const int fd = open_short_name(kf.file_name, OS_READ_WRITE, OS_MODE_RW);
-  if (fd < 0) return fail(kf);
-
+  if (fd < 0) return fail(kf);  // unusable: no descriptor
   kf.descriptor = fd;
+  if (!replaced) return fail(kf);
+
   kf.capacity = copy.capacity;
   kf.node_area_end = copy.node_area_end;
   kf.append_position = static_cast<int32_t>(new_end);
