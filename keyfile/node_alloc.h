@@ -8,19 +8,16 @@
 
 namespace keyfile {
 
-// The offset of a slot for a new node, or KF_ERR_OTHER with nothing written.
-// A slot outside the node area or off the 244-byte grid, a header whose end
-// of node area does not match its capacity, and a free list that leaves the
-// area or runs in a cycle are refused.
+// The offset of a slot for a new node, or KF_ERR_OTHER. A header whose end
+// of node area does not match its capacity, a node area with no slot left,
+// and a free list that leaves the area or runs in a cycle are refused before
+// anything is written. The free list is walked whole once per handle, at its
+// first use; the handle's own changes keep it sound from then on.
 int32_t alloc_node(KeyedFile& kf);
 
 // Puts the node on the free list: the node is written first (its child 0
 // then links the old head), then the root pair. 1, or KF_ERR_OTHER.
 int free_node(int32_t node_offset, KeyedFile& kf);
-
-// 1 with the number of slots that alloc_node can still hand out; KF_ERR_OTHER
-// when the free list or the header is damaged as alloc_node refuses it.
-int count_free_slots(KeyedFile& kf, int32_t& count);
 
 // True when the offset is a slot of the node area in use (below the next
 // never-used node, on the grid).
