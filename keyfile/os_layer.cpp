@@ -172,6 +172,16 @@ std::optional<std::string> make_temp_name(std::string_view templ) {
 
 int truncate_fd(int fd, int64_t size) { return size < 0 ? -1 : os_truncate(fd, size); }
 
+#ifdef _WIN32
+int reserve_fd(int, int64_t size) { return size < 0 ? -1 : 0; }
+#else
+int reserve_fd(int fd, int64_t size) {
+  if (size <= 0) return size < 0 ? -1 : 0;
+  const int r = ::posix_fallocate(fd, 0, static_cast<off_t>(size));
+  return r == 0 || r == EOPNOTSUPP || r == EINVAL ? 0 : -1;
+}
+#endif
+
 void print_message(std::string_view) {}
 
 void remove_file(std::string_view path) { os_remove(system_path(path).c_str()); }

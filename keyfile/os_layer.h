@@ -43,6 +43,10 @@ int check_access(std::string_view path, int mode);
 std::optional<std::string> make_temp_name(std::string_view templ);
 // Cuts the file (or lengthens it with zeros) to the size: 0, or -1.
 int truncate_fd(int fd, int64_t size);
+// Reserves disk space for the file's first size bytes, so that writing them
+// later needs no allocation (host: posix_fallocate; a file system without it,
+// and Windows, reserve nothing and succeed). 0, or -1 when there is no room.
+int reserve_fd(int fd, int64_t size);
 // A hook that this system leaves silent: no message is printed.
 void print_message(std::string_view text);
 // Removes the file (nothing happens when it cannot be removed).
