@@ -40,8 +40,6 @@ void ascending_file(const std::string& path, int n, int32_t capacity = 200, int3
   ASSERT_EQ(close_keyed_file(kf), 1);
 }
 
-int32_t next_unused(const std::string& path) { return header_words(path)[7]; }
-
 // The smallest n for which inserting key n + 1 after keys 1 to n splits a
 // leaf and two nodes above it and adds a root (four new slots).
 int keys_before_three_level_split() {
@@ -182,7 +180,9 @@ TEST_P(FaultTest, EveryFailedCallLeavesTheFileAsItWas) {
     ASSERT_TRUE(faults::fired()) << "call " << k;
     const bool usable = kf->descriptor >= 0;
     const int closed = close_keyed_file(kf);
-    if (usable) EXPECT_EQ(closed, 1) << "call " << k;
+    if (usable) {
+      EXPECT_EQ(closed, 1) << "call " << k;
+    }
     EXPECT_EQ(dir_entries("."), std::vector<std::string>{"kf"}) << "call " << k << ": a copy left behind";
     const std::string after = read_bytes("kf");
     const TreeReport now = check_tree(after);
