@@ -194,6 +194,7 @@ TEST_P(FaultTest, EveryFailedCallLeavesTheFileAsItWas) {
       continue;
     }
     ++faults;
+    EXPECT_NE(kf_last_error, KF_ERR_NOT_FOUND) << "call " << k << ": the key is there";
     EXPECT_EQ(now.keys(), was.keys()) << "call " << k;
     if (after != before) {
       // Only a growth whose rename was done may leave another file: the
