@@ -9,7 +9,9 @@
 #include "keyfile/project_list.h"
 #include "keyfile/tests/support/tree_checker.h"
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -268,7 +270,39 @@ TEST_F(GrowthTest, RefusedWithoutRoomToAdd) {
   }
 }
 
-#ifndef _WIN32
+#ifdef _WIN32
+TEST_F(GrowthTest, AReplaceTheSystemRefusesLeavesFileAndHandleAsTheyWere) {
+  // Another handle holds the keyed file open without sharing its deletion:
+  // the rename over it is refused, the copy is removed, and the handle goes
+  // on with the old file.
+  const FixtureSpec spec = spec_for({"", kKeyString, 50, 5, 50, 3, 5, 3, 488});
+  make_fixture(spec).write("kf");
+  const std::string before = read_bytes("kf");
+  Handle kf = open_handle("kf", PROJ_SIGNATURE, OPEN_UPDATE);
+  ASSERT_TRUE(kf);
+  HANDLE held = CreateFileA("kf", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  const KeyedFile was = *kf;
+  EXPECT_EQ(grow_keyed_file(*kf), KF_ERR_OTHER);
+  EXPECT_GE(kf->descriptor, 0) << "the handle is usable";
+  EXPECT_EQ(kf->capacity, was.capacity);
+  EXPECT_EQ(kf->node_area_end, was.node_area_end);
+  EXPECT_EQ(kf->append_position, was.append_position);
+  EXPECT_TRUE(read_bytes("kf") == before);
+  EXPECT_EQ(dir_entries("."), (std::vector<std::string>{"kf", "tmp"})) << "no copy left";
+  EXPECT_EQ(scan_all(*kf).records, in_key_order(spec));
+  const std::string r = project_record("AFTER");
+  EXPECT_EQ(insert_keyed_record(*kf, r.data(), static_cast<int32_t>(r.size())), KF_ERR_OTHER)
+      << "the insert that needs the growth is refused";
+  EXPECT_TRUE(read_bytes("kf") == before);
+  CloseHandle(held);
+  EXPECT_EQ(insert_keyed_record(*kf, r.data(), static_cast<int32_t>(r.size())), 1) << "once the file is free";
+  EXPECT_EQ(kf->capacity, 55);
+  kf.reset();
+  EXPECT_EQ(header_words("kf")[8], 7120);
+}
+#else
 TEST_F(GrowthTest, FailurePartWayLeavesFileAsItWas) {
   // A child process whose file-size limit lies between the file's size and
   // the grown size: the copy cannot be completed.
