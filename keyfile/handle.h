@@ -54,7 +54,6 @@ struct KeyedFile {
   BtreeNode cached_root;
   ScanCursor<IntKey> int_cursor;
   ScanCursor<StrKey> str_cursor;
-  bool free_list_checked = false;  // walked once for links that leave the area or cycle
   UndoLog* undo = nullptr;  // set while a change runs (undo_log.h)
 };
 

@@ -25,25 +25,17 @@ bool area_sound(const KeyedFile& kf) {
          on_grid(kf.next_unused_node) && kf.next_unused_node <= kf.node_area_end;
 }
 
-// Every link of the free list names a slot in use other than the root, and
-// the list ends within as many links as there are slots in use.
-int check_free_list(KeyedFile& kf) {
-  const int32_t used = (kf.next_unused_node - NODE_AREA_START) / NODE_SIZE;
-  int32_t n = 0;
-  for (int32_t at = kf.free_list_head; at != NO_OFFSET; ++n) {
-    if (n >= used || !slot_in_use(kf, at) || at == kf.root_offset) return refuse(kf);
-    BtreeNode node;
-    if (read_node(at, node, kf) != 1) return KF_ERR_OTHER;
-    at = node.child_offsets[0];
-  }
-  kf.free_list_checked = true;
-  return 1;
-}
-
 bool handed_out_in_this_change(const KeyedFile& kf, int32_t slot) {
   if (kf.undo == nullptr) return false;
   const auto& given = kf.undo->handed_out;
   return std::find(given.begin(), given.end(), slot) != given.end();
+}
+
+// A free-list link that may be followed: the end, or a slot in use that is
+// neither the root nor one this change has taken already.
+bool usable_link(const KeyedFile& kf, int32_t slot) {
+  if (slot == NO_OFFSET) return true;
+  return slot_in_use(kf, slot) && slot != kf.root_offset && !handed_out_in_this_change(kf, slot);
 }
 
 void note_handed_out(KeyedFile& kf, int32_t slot) {
@@ -72,14 +64,21 @@ int32_t alloc_node(KeyedFile& kf) {
     note_handed_out(kf, slot);
     return slot;
   }
-  if (!kf.free_list_checked && check_free_list(kf) != 1) return KF_ERR_OTHER;
+  // Only the links this allocation uses are checked, and the one behind
+  // them: a link that leaves the area, names the root or a slot handed out
+  // in this change, or runs back within two steps, is damage.
   const int32_t slot = kf.free_list_head;
-  if (!slot_in_use(kf, slot) || slot == kf.root_offset || handed_out_in_this_change(kf, slot)) {
-    return refuse(kf);
-  }
+  if (!usable_link(kf, slot) || slot == NO_OFFSET) return refuse(kf);
   BtreeNode node;
   if (read_node(slot, node, kf) != 1) return KF_ERR_OTHER;
-  kf.free_list_head = node.child_offsets[0];
+  const int32_t next = node.child_offsets[0];
+  if (next == slot || !usable_link(kf, next)) return refuse(kf);
+  if (next != NO_OFFSET) {
+    BtreeNode after;
+    if (read_node(next, after, kf) != 1) return KF_ERR_OTHER;
+    if (after.child_offsets[0] == slot || after.child_offsets[0] == next) return refuse(kf);
+  }
+  kf.free_list_head = next;
   if (write_root_pair(kf) != 1) {
     kf.free_list_head = slot;
     return KF_ERR_OTHER;

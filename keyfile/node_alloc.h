@@ -10,9 +10,10 @@ namespace keyfile {
 
 // The offset of a slot for a new node, or KF_ERR_OTHER. A header whose end
 // of node area does not match its capacity, a node area with no slot left,
-// and a free list that leaves the area or runs in a cycle are refused before
-// anything is written. The free list is walked whole once per handle, at its
-// first use; the handle's own changes keep it sound from then on.
+// and a free-list link that leaves the area, names the root or a slot this
+// change took already, or runs back within two links, are refused before
+// anything is written. Only the links an allocation uses are read (and the
+// one behind them), never the whole list.
 int32_t alloc_node(KeyedFile& kf);
 
 // Puts the node on the free list: the node is written first (its child 0
