@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <filesystem>
 #include <new>
 #include <random>
 #include <set>
@@ -49,51 +50,75 @@ std::string record_for(int i) { return key_for(i) + "-record-" + std::to_string(
 
 using CrashTest = KeyfileTest;
 
-TEST_F(CrashTest, KilledInsertsLeaveEveryReturnedInsert) {
-  void* shared = mmap(nullptr, sizeof(std::atomic<int>), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
-  ASSERT_NE(shared, MAP_FAILED);
-  auto* returned = new (shared) std::atomic<int>(0);
-  std::mt19937 rng(29);
-  for (int trial = 0; trial < kTrials; ++trial) {
-    std::remove("kf");
-    returned->store(0);
-    // Killed a random moment after a random number of returned inserts.
-    const int kill_after = static_cast<int>(rng() % kInserts);
-    const unsigned spin = rng() % 20000;
-    int fds[2];
-    ASSERT_EQ(pipe(fds), 0);
-    const pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-      close(fds[0]);
-      insert_all(*returned, kill_after, fds[1]);
-    }
-    close(fds[1]);
-    char mark = 0;
-    ASSERT_EQ(read(fds[0], &mark, 1), 1) << "trial " << trial << ": the child ended early";
-    close(fds[0]);
-    for (unsigned s = 0; s < spin; s = s + 1) asm volatile("" ::: "memory");
-    kill(pid, SIGKILL);
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    if (WIFEXITED(status)) {
-      ASSERT_EQ(WEXITSTATUS(status), 0) << "trial " << trial;
-    }
-    const int done = returned->load(std::memory_order_acquire);
+// Trials run four at a time, each child in a directory of its own.
+constexpr int kLanes = 4;
 
-    Handle kf = open_handle("kf", kSig);
-    ASSERT_TRUE(kf) << "trial " << trial << ": the file does not open (" << kf_last_error << ")";
-    // The listing holds every returned insert; the latest are also found by key.
-    const Scan scan = scan_all(*kf);
-    const std::set<std::string> listed(scan.records.begin(), scan.records.end());
-    for (int i = 0; i < done; ++i) {
-      ASSERT_EQ(listed.count(record_for(i)), 1u) << "trial " << trial << ": insert " << i << " of " << done << " lost";
+struct Trial {
+  pid_t pid = -1;
+  int pipe_fd = -1;
+  unsigned spin = 0;
+  std::string dir;
+};
+
+TEST_F(CrashTest, KilledInsertsLeaveEveryReturnedInsert) {
+  void* shared = mmap(nullptr, kLanes * sizeof(std::atomic<int>), PROT_READ | PROT_WRITE,
+                      MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+  ASSERT_NE(shared, MAP_FAILED);
+  auto* returned = static_cast<std::atomic<int>*>(shared);
+  for (int lane = 0; lane < kLanes; ++lane) new (&returned[lane]) std::atomic<int>(0);
+  std::mt19937 rng(29);
+  for (int first = 0; first < kTrials; first += kLanes) {
+    Trial trials[kLanes];
+    for (int lane = 0; lane < kLanes; ++lane) {
+      Trial& t = trials[lane];
+      t.dir = "lane" + std::to_string(lane);
+      std::filesystem::remove_all(t.dir);
+      std::filesystem::create_directory(t.dir);
+      returned[lane].store(0);
+      // Killed a random moment after a random number of returned inserts.
+      const int kill_after = static_cast<int>(rng() % kInserts);
+      t.spin = rng() % 20000;
+      int fds[2];
+      ASSERT_EQ(pipe(fds), 0);
+      t.pid = fork();
+      ASSERT_GE(t.pid, 0);
+      if (t.pid == 0) {
+        close(fds[0]);
+        if (chdir(t.dir.c_str()) != 0) _exit(5);
+        insert_all(returned[lane], kill_after, fds[1]);
+      }
+      close(fds[1]);
+      t.pipe_fd = fds[0];
     }
-    for (int i = done > 20 ? done - 20 : 0; i < done; ++i) {
-      EXPECT_EQ(read_record(*kf, key_for(i), "eq").record, record_for(i)) << "trial " << trial;
+    for (int lane = 0; lane < kLanes; ++lane) {
+      Trial& t = trials[lane];
+      char mark = 0;
+      const bool signalled = read(t.pipe_fd, &mark, 1) == 1;
+      close(t.pipe_fd);
+      for (unsigned s = 0; s < t.spin; s = s + 1) asm volatile("" ::: "memory");
+      kill(t.pid, SIGKILL);
+      int status = 0;
+      ASSERT_EQ(waitpid(t.pid, &status, 0), t.pid);
+      ASSERT_TRUE(signalled) << "trial " << first + lane << ": the child ended early (" << status << ")";
+    }
+    for (int lane = 0; lane < kLanes; ++lane) {
+      const int trial = first + lane;
+      const int done = returned[lane].load(std::memory_order_acquire);
+      const std::string path = trials[lane].dir + "\\kf";
+      Handle kf = open_handle(path, kSig);
+      ASSERT_TRUE(kf) << "trial " << trial << ": the file does not open (" << kf_last_error << ")";
+      // The listing holds every returned insert; the latest are also found by key.
+      const Scan scan = scan_all(*kf);
+      const std::set<std::string> listed(scan.records.begin(), scan.records.end());
+      for (int i = 0; i < done; ++i) {
+        ASSERT_EQ(listed.count(record_for(i)), 1u) << "trial " << trial << ": insert " << i << " of " << done << " lost";
+      }
+      for (int i = done > 20 ? done - 20 : 0; i < done; ++i) {
+        EXPECT_EQ(read_record(*kf, key_for(i), "eq").record, record_for(i)) << "trial " << trial;
+      }
     }
   }
-  munmap(shared, sizeof(std::atomic<int>));
+  munmap(shared, kLanes * sizeof(std::atomic<int>));
 }
 
 }  // namespace
