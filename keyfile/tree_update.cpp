@@ -242,7 +242,10 @@ int remove_node(const typename Ops::Key& key, int32_t offset, KeyedFile& kf, int
   if (r != 0) return r;
 
   // Child i is below its minimum: borrow from or merge with a sibling, the
-  // right one whenever there is one.
+  // right one whenever there is one. The node that gains keys is written
+  // first, then this node, then the one that loses them (a merged-away node
+  // goes to the free list last), so that a process killed between two writes
+  // leaves every key in the tree (some twice) and at worst a slot unlisted.
   BtreeNode child;
   if (read_node_to_change(kf, child_offset, depth + 1, child) != 1) return KF_ERR_OTHER;
   const bool use_left = i == count;
@@ -265,8 +268,8 @@ int remove_node(const typename Ops::Key& key, int32_t offset, KeyedFile& kf, int
       sibling.key_slots[last] = KeySlot{};
       sibling.record_offsets[last] = 0;
       --sibling.key_count;
-      if (write_node(offset, node, kf) != 1 || write_node(sibling_offset, sibling, kf) != 1 ||
-          write_node(child_offset, child, kf) != 1) {
+      if (write_node(child_offset, child, kf) != 1 || write_node(offset, node, kf) != 1 ||
+          write_node(sibling_offset, sibling, kf) != 1) {
         return KF_ERR_OTHER;
       }
     } else {  // rotate left
@@ -278,7 +281,7 @@ int remove_node(const typename Ops::Key& key, int32_t offset, KeyedFile& kf, int
       node.key_slots[sep] = sibling.key_slots[0];
       node.record_offsets[sep] = sibling.record_offsets[0];
       erase_front(sibling);
-      if (write_node(offset, node, kf) != 1 || write_node(child_offset, child, kf) != 1 ||
+      if (write_node(child_offset, child, kf) != 1 || write_node(offset, node, kf) != 1 ||
           write_node(sibling_offset, sibling, kf) != 1) {
         return KF_ERR_OTHER;
       }
@@ -301,9 +304,11 @@ int remove_node(const typename Ops::Key& key, int32_t offset, KeyedFile& kf, int
   }
   for (int j = 0; j <= right.key_count; ++j) left.child_offsets[base + 1 + j] = right.child_offsets[j];
   left.key_count = base + 1 + right.key_count;
-  if (free_node(right_offset, kf) != 1) return KF_ERR_OTHER;
   erase_at(node, sep);
-  if (write_node(offset, node, kf) != 1 || write_node(left_offset, left, kf) != 1) return KF_ERR_OTHER;
+  if (write_node(left_offset, left, kf) != 1 || write_node(offset, node, kf) != 1 ||
+      free_node(right_offset, kf) != 1) {
+    return KF_ERR_OTHER;
+  }
   return node.key_count >= min ? 1 : 0;
 }
 
@@ -321,8 +326,8 @@ int remove_from_root(const typename Ops::Key& key, KeyedFile& kf) {
   if (new_root != NO_OFFSET && read_node_to_change(kf, new_root, 1, fresh) != 1) return KF_ERR_OTHER;
   kf.root_offset = new_root;
   if (new_root != NO_OFFSET) kf.cached_root = fresh;
-  // free_node writes the root pair, and with it the new root offset.
-  if (free_node(old_root, kf) != 1) {
+  // The new root offset first, then the old root onto the free list.
+  if (write_root_pair(kf) != 1 || free_node(old_root, kf) != 1) {
     kf.root_offset = old_root;
     kf.cached_root = old_cache;
     return KF_ERR_OTHER;
