@@ -1,5 +1,7 @@
 #include "keyfile/file_io.h"
 
+#include <vector>
+
 #include "keyfile/format.h"
 #include "keyfile/os_layer.h"
 
@@ -28,6 +30,19 @@ bool write_all(int fd, const void* buffer, int count) {
     const int n = write_fd(fd, p + done, count - done);
     if (n <= 0) return false;
     done += n;
+  }
+  return true;
+}
+
+bool write_zeros(int fd, int64_t from, int64_t to) {
+  constexpr int64_t kPiece = 64 * 1024;
+  if (from >= to) return true;
+  const std::vector<unsigned char> zeros(static_cast<std::size_t>(to - from < kPiece ? to - from : kPiece));
+  if (!seek_exact(fd, from)) return false;
+  for (int64_t at = from; at < to;) {
+    const int n = static_cast<int>(to - at < kPiece ? to - at : kPiece);
+    if (!write_all(fd, zeros.data(), n)) return false;
+    at += n;
   }
   return true;
 }

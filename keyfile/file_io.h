@@ -12,6 +12,10 @@ int read_up_to(int fd, void* buffer, int count);
 // True when all the bytes were written.
 bool write_all(int fd, const void* buffer, int count);
 
+// Zero bytes over [from, to), in pieces of 64 KiB: the node area is
+// allocated for real, so that writing a node never needs new disk space.
+bool write_zeros(int fd, int64_t from, int64_t to);
+
 // One little-endian word at the current position.
 bool read_word(int fd, int32_t& value);
 bool write_word(int fd, int32_t value);

@@ -73,6 +73,18 @@ int copy_with(const char* source, const char* target, Report report) {
   return transfer(src, dst, Call::copy, report);
 }
 
+// The move of two prepared paths.
+int move_prepared(const char* source, const char* target) {
+  if (source == nullptr || target == nullptr || *source == '\0' || *target == '\0') return 1;
+  if (check_access(target, 0) == 0) {
+    // Onto an existing file: copy over it, then give the source up.
+    const int r = transfer(source, target, Call::copy, Report::box);
+    if (r == 0 && check_access(target, 0) == 0) remove_file(source);
+    return r;
+  }
+  return transfer(source, target, Call::move, Report::box);
+}
+
 }  // namespace
 
 const char* get_temp_dir() {
@@ -162,18 +174,7 @@ int move_file(const char* source, const char* target) {
   char src[PATH_SIZE];
   char dst[PATH_SIZE];
   if (!prepare(source, target, src, sizeof src, dst, sizeof dst)) return 1;
-  return move_file_as_is(src, dst);
-}
-
-int move_file_as_is(const char* source, const char* target) {
-  if (source == nullptr || target == nullptr || *source == '\0' || *target == '\0') return 1;
-  if (check_access(target, 0) == 0) {
-    // Onto an existing file: copy over it, then give the source up.
-    const int r = transfer(source, target, Call::copy, Report::box);
-    if (r == 0 && check_access(target, 0) == 0) remove_file(source);
-    return r;
-  }
-  return transfer(source, target, Call::move, Report::box);
+  return move_prepared(src, dst);
 }
 
 }  // namespace keyfile

@@ -8,7 +8,6 @@
 namespace keyfile {
 
 inline constexpr std::size_t TEMP_DIR_SIZE = 252;     // get_temp_dir's text
-inline constexpr std::size_t TEMP_NAME_SIZE = 100;    // growth's temporary file name
 inline constexpr std::size_t COPY_SOURCE_SIZE = 256;  // copy_file's expanded source
 inline constexpr std::size_t PATH_SIZE = 252;         // every other expanded path
 inline constexpr std::size_t VAR_NAME_SIZE = 252;     // a variable name in a path
@@ -45,10 +44,5 @@ bool append_base_name(const char* source, char* target, std::size_t target_size)
 int copy_file(const char* source, const char* target);
 int move_file(const char* source, const char* target);
 int copy_file_console(const char* source, const char* target);
-
-// move_file's move on paths taken as they stand (no expansion, no slash
-// change, no base name added): for callers whose paths are already the files'
-// own, such as growth.
-int move_file_as_is(const char* source, const char* target);
 
 }  // namespace keyfile

@@ -1,5 +1,6 @@
 #include "keyfile/growth.h"
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,14 +14,6 @@
 namespace keyfile {
 namespace {
 
-constexpr int32_t kPiece = 1024;
-
-struct ShiftWalk {
-  KeyedFile& kf;
-  int32_t distance;
-  std::vector<bool> seen;  // one flag per slot below the next never-used node
-};
-
 int refuse_node(KeyedFile& kf) {
   kf.error = KF_ERR_READ;
   return KF_ERR_OTHER;
@@ -31,7 +24,52 @@ int32_t shifted(int32_t offset, int32_t distance) {
   return static_cast<int32_t>(static_cast<uint32_t>(offset) + static_cast<uint32_t>(distance));
 }
 
-int shift_node(ShiftWalk& w, int32_t offset, int depth) {
+// Nodes through the handle (the root from its cache).
+struct HandleNodes {
+  KeyedFile& kf;
+  int read(int32_t offset, BtreeNode& node) { return read_node(offset, node, kf); }
+  int write(int32_t offset, const BtreeNode& node) { return write_node(offset, node, kf); }
+};
+
+// Nodes in an image of the file's first bytes (header and slots in use), for
+// a copy made in memory; the root is the handle's cached one. Only the words
+// that the walk reads and changes are taken from and put into the image: the
+// key slots stay as they are.
+struct ImageNodes {
+  KeyedFile& kf;
+  std::vector<unsigned char>& image;
+  int read(int32_t offset, BtreeNode& node) {
+    if (offset == kf.root_offset) {
+      node = kf.cached_root;
+      return 1;
+    }
+    const unsigned char* at = image.data() + offset;
+    node.key_count = get_le32(at + NODE_KEY_COUNT);
+    for (int i = 0; i < MAX_KEYS; ++i) node.record_offsets[i] = get_le32(at + NODE_RECORD_OFFSETS + 4 * i);
+    for (int i = 0; i < MAX_CHILDREN; ++i) node.child_offsets[i] = get_le32(at + NODE_CHILD_OFFSETS + 4 * i);
+    return node.key_count >= 0 && node.key_count <= MAX_KEYS ? 1 : refuse_node(kf);
+  }
+  int write(int32_t offset, const BtreeNode& node) {
+    if (offset == kf.root_offset) {
+      kf.cached_root.record_offsets = node.record_offsets;
+      return 1;  // the root's image is the cached root's, put in at the end
+    }
+    unsigned char* at = image.data() + offset;
+    for (int i = 0; i < MAX_KEYS; ++i) put_le32(at + NODE_RECORD_OFFSETS + 4 * i, node.record_offsets[i]);
+    return 1;
+  }
+};
+
+template <class Nodes>
+struct ShiftWalk {
+  KeyedFile& kf;
+  Nodes nodes;
+  int32_t distance;
+  std::vector<bool> seen;  // one flag per slot below the next never-used node
+};
+
+template <class Nodes>
+int shift_node(ShiftWalk<Nodes>& w, int32_t offset, int depth) {
   KeyedFile& kf = w.kf;
   if (depth >= MAX_TREE_DEPTH || offset < NODE_AREA_START || offset >= kf.next_unused_node ||
       (offset - NODE_AREA_START) % NODE_SIZE != 0) {
@@ -41,7 +79,7 @@ int shift_node(ShiftWalk& w, int32_t offset, int depth) {
   if (slot >= w.seen.size() || w.seen[slot]) return refuse_node(kf);
   w.seen[slot] = true;
   BtreeNode node;
-  if (read_node(offset, node, kf) != 1) return KF_ERR_OTHER;
+  if (w.nodes.read(offset, node) != 1) return KF_ERR_OTHER;
   const bool leaf = node.is_leaf();
   if (!leaf) {
     for (int i = 0; i <= node.key_count; ++i) {
@@ -51,40 +89,56 @@ int shift_node(ShiftWalk& w, int32_t offset, int depth) {
   for (int i = 0; i < node.key_count; ++i) {
     node.record_offsets[i] = shifted(node.record_offsets[i], w.distance);
   }
-  if (write_node(offset, node, kf) != 1) return KF_ERR_OTHER;
+  if (w.nodes.write(offset, node) != 1) return KF_ERR_OTHER;
   return leaf ? 2 : 1;
 }
 
+template <class Nodes>
+int shift_tree(KeyedFile& kf, Nodes nodes, int32_t node_offset, int32_t distance) {
+  const int64_t slots = kf.next_unused_node > NODE_AREA_START
+                            ? (static_cast<int64_t>(kf.next_unused_node) - NODE_AREA_START) / NODE_SIZE
+                            : 0;
+  ShiftWalk<Nodes> walk{kf, nodes, distance, std::vector<bool>(static_cast<std::size_t>(slots), false)};
+  return shift_node(walk, node_offset, 0);
+}
+
+// Pieces of the one copy that growth makes.
+constexpr int64_t kPiece = 1024 * 1024;
+
 // Bytes [from, from + count) of one file to [to, to + count) of another, in
-// pieces of 1,024 bytes through one buffer.
+// pieces through one buffer, each file read or written in sequence.
 bool copy_range(int in, int64_t from, int out, int64_t to, int64_t count) {
-  unsigned char buffer[kPiece];
+  if (count <= 0) return true;
+  std::vector<unsigned char> buffer(static_cast<std::size_t>(count < kPiece ? count : kPiece));
+  if (!seek_exact(in, from) || !seek_exact(out, to)) return false;
   for (int64_t done = 0; done < count;) {
     const int n = static_cast<int>(count - done < kPiece ? count - done : kPiece);
-    if (!seek_exact(in, from + done) || read_up_to(in, buffer, n) != n) return false;
-    if (!seek_exact(out, to + done) || !write_all(out, buffer, n)) return false;
+    if (read_up_to(in, buffer.data(), n) != n || !write_all(out, buffer.data(), n)) return false;
     done += n;
   }
   return true;
 }
 
-// The part of a path after its last separator.
+// The path up to and with its last separator (empty for a bare name), and
+// the part after it.
+std::string dir_part(const std::string& path) {
+  const auto sep = path.find_last_of("\\/");
+  return sep == std::string::npos ? std::string() : path.substr(0, sep + 1);
+}
 std::string base_name(const std::string& path) {
   const auto sep = path.find_last_of("\\/");
   return sep == std::string::npos ? path : path.substr(sep + 1);
 }
 
-// Creates the temporary copy as a new file: the process's "t_" name first,
-// then the file's own base name with ".tmp". The name as created, or nothing.
+// Creates the temporary copy as a new file beside the keyed file (one volume,
+// so that a rename can replace it): the process's "t_" name first, then the
+// file's own base name with ".tmp". The name as created, or nothing.
 std::optional<std::string> create_temp_copy(const KeyedFile& kf, int& fd) {
-  const std::string dir = get_temp_dir();
+  const std::string path = short_name(kf.file_name);
+  const std::string dir = dir_part(path);
   std::vector<std::string> names;
-  const std::string templ = dir + "t_XXXXXX";
-  if (templ.size() < TEMP_NAME_SIZE) {
-    if (auto name = make_temp_name(templ)) names.push_back(*name);
-  }
-  const std::string second = dir + base_name(kf.file_name) + ".tmp";
-  if (second.size() < TEMP_NAME_SIZE) names.push_back(second);
+  if (auto name = make_temp_name(dir + "t_XXXXXX")) names.push_back(*name);
+  names.push_back(dir + base_name(path) + ".tmp");
   for (const std::string& name : names) {
     fd = open_short_name(name, OS_READ_WRITE | OS_CREATE | OS_EXCLUSIVE, OS_MODE_RW);
     if (fd >= 0) return short_name(name);
@@ -92,46 +146,47 @@ std::optional<std::string> create_temp_copy(const KeyedFile& kf, int& fd) {
   return std::nullopt;
 }
 
-// Header words 4 to 40 as the grown file holds them.
-bool write_header_words(int fd, const KeyedFile& kf) {
-  KeyedFileHeader h;
-  h.key_type = kf.key_type;
-  h.key_offset = kf.key_offset;
-  h.key_length = kf.key_length;
-  h.record_count = kf.record_count;
-  h.capacity = kf.capacity;
-  h.growth = kf.growth;
-  h.next_unused_node = kf.next_unused_node;
-  h.node_area_end = kf.node_area_end;
-  h.root_offset = kf.root_offset;
-  h.free_list_head = kf.free_list_head;
-  const HeaderImage image = encode_header(h);
-  return seek_exact(fd, HDR_KEY_TYPE) &&
-         write_all(fd, image.data() + HDR_KEY_TYPE, HEADER_SIZE - HDR_KEY_TYPE);
-}
-
-// Fills the copy: header and node slots, record offsets moved in the copy's
-// nodes, new header words, the record area behind the new node area. The
-// handle `copy` is the keyed file's with the copy's descriptor and the new
-// figures; its cached root ends with the moved offsets.
+// Fills the copy: the header and the slots in use, read once into memory,
+// the record offsets moved there and the header words set for the grown
+// file; the slots not yet handed out, old and new, as zeros; the record area
+// behind the new node area. The handle `copy` is the keyed file's with the
+// copy's descriptor and the new figures; its cached root ends with the moved
+// offsets.
 bool fill_copy(const KeyedFile& kf, KeyedFile& copy, int64_t old_end, int32_t distance) {
   const int in = kf.descriptor;
   const int out = copy.descriptor;
-  if (!copy_range(in, 0, out, 0, kf.next_unused_node)) return false;
-  if (kf.root_offset != NO_OFFSET) {
-    if (shift_record_offsets(kf.root_offset, copy, distance) == KF_ERR_OTHER) return false;
-  }
-  if (!write_header_words(out, copy)) return false;
-  if (!copy_range(in, kf.node_area_end, out, copy.node_area_end, old_end - kf.node_area_end)) {
+  // Room for the whole copy first: a full disk fails here, before a byte
+  // is written, and the writes below need no further allocation.
+  if (reserve_fd(out, old_end + distance) != 0) return false;
+  std::vector<unsigned char> image(static_cast<std::size_t>(kf.next_unused_node));
+  const int n = static_cast<int>(image.size());
+  if (!seek_exact(in, 0) || read_up_to(in, image.data(), n) != n) return false;
+  if (kf.root_offset != NO_OFFSET &&
+      shift_tree(copy, ImageNodes{copy, image}, kf.root_offset, distance) == KF_ERR_OTHER) {
     return false;
   }
-  // Without records the copy must still reach the end of its node area, as
-  // create reserves it, so that appends land behind it.
-  if (seek_fd(out, 0, OS_SEEK_END) < copy.node_area_end) {
-    const auto last = static_cast<unsigned char>(copy.node_area_end - 1);
-    if (!seek_exact(out, copy.node_area_end - 1) || !write_all(out, &last, 1)) return false;
+  if (copy.root_offset != NO_OFFSET) {
+    const NodeImage root = encode_node(copy.cached_root);
+    std::copy(root.begin(), root.end(), image.begin() + copy.root_offset);
   }
-  return true;
+  HeaderImage old_header;
+  std::copy_n(image.begin(), HEADER_SIZE, old_header.begin());
+  KeyedFileHeader h = decode_header(old_header);
+  h.key_type = copy.key_type;
+  h.key_offset = copy.key_offset;
+  h.key_length = copy.key_length;
+  h.record_count = copy.record_count;
+  h.capacity = copy.capacity;
+  h.growth = copy.growth;
+  h.next_unused_node = copy.next_unused_node;
+  h.node_area_end = copy.node_area_end;
+  h.root_offset = copy.root_offset;
+  h.free_list_head = copy.free_list_head;
+  const HeaderImage header = encode_header(h);
+  std::copy(header.begin(), header.end(), image.begin());
+  if (!seek_exact(out, 0) || !write_all(out, image.data(), n)) return false;
+  if (!write_zeros(out, kf.next_unused_node, copy.node_area_end)) return false;
+  return copy_range(in, kf.node_area_end, out, copy.node_area_end, old_end - kf.node_area_end);
 }
 
 int fail(KeyedFile& kf) {
@@ -142,11 +197,7 @@ int fail(KeyedFile& kf) {
 }  // namespace
 
 int shift_record_offsets(int32_t node_offset, KeyedFile& kf, int32_t distance) {
-  const int64_t slots = kf.next_unused_node > NODE_AREA_START
-                            ? (static_cast<int64_t>(kf.next_unused_node) - NODE_AREA_START) / NODE_SIZE
-                            : 0;
-  ShiftWalk walk{kf, distance, std::vector<bool>(static_cast<std::size_t>(slots), false)};
-  return shift_node(walk, node_offset, 0);
+  return shift_tree(kf, HandleNodes{kf}, node_offset, distance);
 }
 
 int grow_keyed_file(KeyedFile& kf) {
@@ -167,6 +218,7 @@ int grow_keyed_file(KeyedFile& kf) {
   if (!temp_name) return fail(kf);
 
   KeyedFile copy = kf;
+  copy.undo = nullptr;
   copy.descriptor = temp_fd;
   copy.capacity = static_cast<int32_t>(new_capacity);
   copy.node_area_end = static_cast<int32_t>(kf.node_area_end + distance);
@@ -178,17 +230,19 @@ int grow_keyed_file(KeyedFile& kf) {
   }
 
   // The copy is whole. The keyed file is closed for the replace (a file held
-  // open cannot be overwritten everywhere); from here the handle holds no
-  // descriptor until the reopen gives it one.
+  // open cannot be replaced on Windows), and the copy renamed over it in one
+  // step: the name holds the old whole file or the new whole file, never a
+  // part. The handle then reopens whichever the name holds.
   close_fd(kf.descriptor);
   kf.descriptor = -1;
   const std::string target = short_name(kf.file_name);
-  if (move_file_as_is(temp_name->c_str(), target.c_str()) != 0) return fail(kf);
-  if (check_access(*temp_name, 0) == 0) remove_file(*temp_name);
+  const bool replaced = os_replace_file(*temp_name, target) == 0;
+  if (!replaced) remove_file(*temp_name);
   const int fd = open_short_name(kf.file_name, OS_READ_WRITE, OS_MODE_RW);
-  if (fd < 0) return fail(kf);
-
+  if (fd < 0) return fail(kf);  // unusable: no descriptor
   kf.descriptor = fd;
+  if (!replaced) return fail(kf);
+
   kf.capacity = copy.capacity;
   kf.node_area_end = copy.node_area_end;
   kf.append_position = static_cast<int32_t>(new_end);

@@ -1,7 +1,8 @@
 // Growth of a keyed file whose record count has reached its capacity: the
 // capacity rises by the growth figure, the node area by the slots that asks
-// for, and the record area moves behind it, through a whole copy in the
-// temporary directory that then replaces the file.
+// for, and the record area moves behind it, through one whole copy made
+// beside the file (same directory, so same volume) that then replaces it by a
+// rename.
 #pragma once
 #include <cstdint>
 
@@ -11,11 +12,12 @@ namespace keyfile {
 
 // 1 after the file was grown and reopened under the handle (new descriptor,
 // capacity, end of node area, append position, cached root); KF_ERR_OTHER
-// otherwise. Every failure before the copy replaces the file leaves the file
-// byte for byte and the handle as they were, and no copy behind. When the
-// replace or the reopen fails, the handle is left unusable (descriptor -1:
-// reads and changes are refused, close releases it); a copy that may be the
-// only whole one is kept, and the error box names it.
+// otherwise. A failure at any point leaves the file byte for byte as it was
+// (or, once the rename is done, the whole grown file), and no copy behind; the
+// handle then holds what it held. Only when the file cannot be reopened after
+// the replace is the handle left unusable (descriptor -1: reads and changes
+// are refused, close releases it). A failed replace shows no box: the
+// library reports it by the result alone.
 int grow_keyed_file(KeyedFile& kf);
 
 // Adds the distance to every record offset in the subtree of node_offset,

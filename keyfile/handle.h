@@ -9,6 +9,8 @@
 
 namespace keyfile {
 
+struct UndoLog;
+
 inline constexpr int32_t OPEN_READ_ONLY = 1;
 inline constexpr int32_t OPEN_UPDATE = 2;
 
@@ -52,6 +54,7 @@ struct KeyedFile {
   BtreeNode cached_root;
   ScanCursor<IntKey> int_cursor;
   ScanCursor<StrKey> str_cursor;
+  UndoLog* undo = nullptr;  // set while a change runs (undo_log.h)
 };
 
 }  // namespace keyfile

@@ -32,6 +32,20 @@ HeaderImage header_image(const KeyedFile& kf, int32_t signature) {
   return encode_header(h);
 }
 
+// A handle that was never closed (a crash) leaves the end of the node area
+// and the next never-used node as create first wrote them (0), or the end
+// short of what the capacity asks after a growth it did not record. For
+// changes they are taken from the capacity when the file is long enough to
+// hold that node area; anything else stays as it is and is refused later.
+void take_stale_words(KeyedFile& kf, int64_t file_size) {
+  const int64_t wanted = node_area_end_for(kf.capacity);
+  if (kf.capacity < 0 || wanted > file_size || kf.node_area_end >= wanted) return;
+  kf.node_area_end = static_cast<int32_t>(wanted);
+  if (kf.next_unused_node == 0 && kf.root_offset == NO_OFFSET && kf.free_list_head == NO_OFFSET) {
+    kf.next_unused_node = NODE_AREA_START;
+  }
+}
+
 void discard(KeyedFile* kf) {
   close_fd(kf->descriptor);
   delete kf;
@@ -53,7 +67,7 @@ KeyedFile* create_keyed_file(std::string_view path, int32_t signature, int32_t k
   const int64_t area_end = node_area_end_for(capacity);
   if (capacity < 0 || area_end > INT32_MAX) return refuse(KF_ERR_OTHER);
 
-  const int fd = open_short_name(path, OS_READ_WRITE | OS_CREATE, OS_MODE_RW);
+  const int fd = open_short_name(path, OS_READ_WRITE | OS_CREATE | OS_EXCLUSIVE, OS_MODE_RW);
   if (fd < 0) return refuse(KF_ERR_OPEN);
 
   auto* kf = new KeyedFile;
@@ -77,19 +91,23 @@ KeyedFile* create_keyed_file(std::string_view path, int32_t signature, int32_t k
   kf->next_node_pos = HDR_NEXT_UNUSED_NODE;
   write_all(fd, header.data() + HDR_NEXT_UNUSED_NODE, HDR_ROOT_OFFSET - HDR_NEXT_UNUSED_NODE);
   kf->root_pair_pos = HDR_ROOT_OFFSET;
-  if (write_root_pair(*kf) != 1) {
-    kf_last_error = kf->error;
-    discard(kf);
-    return nullptr;
-  }
-
   kf->next_unused_node = NODE_AREA_START;
   kf->node_area_end = static_cast<int32_t>(area_end);
   kf->append_position = kf->node_area_end;
-  // Reserve the node area in one step: one byte at its last position.
+  // The node area is written out whole, not left as a hole, so that no node
+  // write later needs disk space that may not be there: zeros, and in its
+  // last byte the low byte of that byte's offset, as the format has always
+  // had it. A file that cannot be made whole is not left behind half made.
+  int32_t cause = write_root_pair(*kf) == 1 ? 0 : kf->error;
   const unsigned char last = static_cast<unsigned char>(kf->node_area_end - 1);
-  seek_fd(fd, kf->node_area_end - 1, OS_SEEK_START);
-  write_all(fd, &last, 1);
+  if (cause == 0 && (!write_zeros(fd, NODE_AREA_START, kf->node_area_end - 1) || !write_all(fd, &last, 1))) {
+    cause = KF_ERR_WRITE;
+  }
+  if (cause != 0) {
+    discard(kf);
+    remove_file(path);
+    return refuse(cause);
+  }
   return kf;
 }
 
@@ -142,7 +160,9 @@ KeyedFile* open_keyed_file(std::string_view path, int32_t signature, int32_t mod
     discard(kf);
     return refuse(cause);
   }
-  kf->append_position = static_cast<int32_t>(seek_fd(fd, 0, OS_SEEK_END));
+  const int64_t end = seek_fd(fd, 0, OS_SEEK_END);
+  kf->append_position = static_cast<int32_t>(end);
+  if (kf->writable) take_stale_words(*kf, end);
   return kf;
 }
 
@@ -155,10 +175,11 @@ int close_keyed_file(KeyedFile* kf) {
   // write: it is only released.
   if (kf->writable && kf->descriptor >= 0) {
     // Words 4 to 32; the signature is not rewritten.
+    // A seek that misses would put the words elsewhere: nothing is written.
     const HeaderImage header = header_image(*kf, 0);
-    seek_fd(kf->descriptor, HDR_KEY_TYPE, OS_SEEK_START);
-    write_all(kf->descriptor, header.data() + HDR_KEY_TYPE, HDR_ROOT_OFFSET - HDR_KEY_TYPE);
-    if (write_root_pair(*kf) != 1) {
+    if (!seek_exact(kf->descriptor, HDR_KEY_TYPE) ||
+        !write_all(kf->descriptor, header.data() + HDR_KEY_TYPE, HDR_ROOT_OFFSET - HDR_KEY_TYPE) ||
+        write_root_pair(*kf) != 1) {
       kf_last_error = KF_ERR_OTHER;
       return KF_ERR_OTHER;
     }

@@ -8,19 +8,17 @@
 
 namespace keyfile {
 
-// The offset of a slot for a new node, or KF_ERR_OTHER with nothing written.
-// A slot outside the node area or off the 244-byte grid, a header whose end
-// of node area does not match its capacity, and a free list that leaves the
-// area or runs in a cycle are refused.
+// The offset of a slot for a new node, or KF_ERR_OTHER. A header whose end
+// of node area does not match its capacity, a node area with no slot left,
+// and a free-list link that leaves the area, names the root or a slot this
+// change took already, or runs back within two links, are refused before
+// anything is written. Only the links an allocation uses are read (and the
+// one behind them), never the whole list.
 int32_t alloc_node(KeyedFile& kf);
 
 // Puts the node on the free list: the node is written first (its child 0
 // then links the old head), then the root pair. 1, or KF_ERR_OTHER.
 int free_node(int32_t node_offset, KeyedFile& kf);
-
-// 1 with the number of slots that alloc_node can still hand out; KF_ERR_OTHER
-// when the free list or the header is damaged as alloc_node refuses it.
-int count_free_slots(KeyedFile& kf, int32_t& count);
 
 // True when the offset is a slot of the node area in use (below the next
 // never-used node, on the grid).

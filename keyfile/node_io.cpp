@@ -4,6 +4,7 @@
 
 #include "keyfile/errors.h"
 #include "keyfile/file_io.h"
+#include "keyfile/undo_log.h"
 
 namespace keyfile {
 namespace {
@@ -25,6 +26,7 @@ int read_node_from_file(int32_t offset, BtreeNode& out, KeyedFile& kf) {
   if (read_up_to(kf.descriptor, image.data(), NODE_SIZE) != NODE_SIZE) {
     return fail(kf, KF_ERR_READ);
   }
+  note_read(kf, offset, image.data(), NODE_SIZE);
   BtreeNode node = decode_node(image);
   if (node.key_count < 0 || node.key_count > MAX_KEYS) return fail(kf, KF_ERR_READ);
   out = node;
@@ -51,9 +53,8 @@ int read_tree_node(KeyedFile& kf, int32_t offset, int depth, BtreeNode& node) {
 int write_node(int32_t offset, const BtreeNode& node, KeyedFile& kf) {
   if (offset == kf.root_offset) kf.cached_root = node;
   if (offset < NODE_AREA_START) return fail(kf, KF_ERR_WRITE);
-  if (!seek_exact(kf.descriptor, offset)) return fail(kf, KF_ERR_SEEK);
   const NodeImage image = encode_node(node);
-  if (!write_all(kf.descriptor, image.data(), NODE_SIZE)) return fail(kf, KF_ERR_WRITE);
+  if (const int32_t cause = write_logged(kf, offset, image.data(), NODE_SIZE)) return fail(kf, cause);
   return 1;
 }
 
@@ -78,11 +79,10 @@ int read_root_pair(KeyedFile& kf) {
 }
 
 int write_root_pair(KeyedFile& kf) {
-  if (!seek_exact(kf.descriptor, kf.root_pair_pos)) return fail(kf, KF_ERR_SEEK);
-  if (!write_word(kf.descriptor, kf.root_offset) ||
-      !write_word(kf.descriptor, kf.free_list_head)) {
-    return fail(kf, KF_ERR_WRITE);
-  }
+  unsigned char pair[8];
+  put_le32(pair, kf.root_offset);
+  put_le32(pair + 4, kf.free_list_head);
+  if (const int32_t cause = write_logged(kf, kf.root_pair_pos, pair, 8)) return fail(kf, cause);
   if (kf.root_offset != NO_OFFSET && write_node(kf.root_offset, kf.cached_root, kf) != 1) {
     return KF_ERR_OTHER;
   }

@@ -38,6 +38,7 @@ int64_t os_seek(int fd, int64_t off, int whence) { return _lseeki64(fd, off, whe
 int os_access(const char* path, int mode) { return _access(path, mode); }
 long os_pid() { return _getpid(); }
 int os_remove(const char* path) { return _unlink(path); }
+int os_truncate(int fd, int64_t size) { return _chsize_s(fd, size) == 0 ? 0 : -1; }
 #else
 std::string system_path(std::string_view path) {
   std::string p(path);
@@ -63,6 +64,7 @@ int64_t os_seek(int fd, int64_t off, int whence) { return ::lseek(fd, off, whenc
 int os_access(const char* path, int mode) { return ::access(path, mode); }
 long os_pid() { return static_cast<long>(::getpid()); }
 int os_remove(const char* path) { return ::unlink(path); }
+int os_truncate(int fd, int64_t size) { return ::ftruncate(fd, static_cast<off_t>(size)); }
 
 // The bytes of one file into another (created or emptied): 0 or errno.
 unsigned long copy_contents(const char* source, const char* target) {
@@ -168,6 +170,18 @@ std::optional<std::string> make_temp_name(std::string_view templ) {
   return std::nullopt;
 }
 
+int truncate_fd(int fd, int64_t size) { return size < 0 ? -1 : os_truncate(fd, size); }
+
+#ifdef _WIN32
+int reserve_fd(int, int64_t size) { return size < 0 ? -1 : 0; }
+#else
+int reserve_fd(int fd, int64_t size) {
+  if (size <= 0) return size < 0 ? -1 : 0;
+  const int r = ::posix_fallocate(fd, 0, static_cast<off_t>(size));
+  return r == 0 || r == EOPNOTSUPP || r == EINVAL ? 0 : -1;
+}
+#endif
+
 void print_message(std::string_view) {}
 
 void remove_file(std::string_view path) { os_remove(system_path(path).c_str()); }
@@ -180,6 +194,10 @@ unsigned long os_copy_file(const std::string& source, const std::string& target)
 unsigned long os_move_file(const std::string& source, const std::string& target) {
   const DWORD flags = MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED;
   return MoveFileExA(source.c_str(), target.c_str(), flags) ? 0 : GetLastError();
+}
+
+unsigned long os_replace_file(const std::string& source, const std::string& target) {
+  return MoveFileExA(source.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING) ? 0 : GetLastError();
 }
 
 std::string os_error_text(unsigned long code) {
@@ -207,6 +225,14 @@ unsigned long os_move_file(const std::string& source, const std::string& target)
   const unsigned long r = copy_contents(from.c_str(), to.c_str());
   if (r == 0) ::unlink(from.c_str());
   return r;
+}
+
+unsigned long os_replace_file(const std::string& source, const std::string& target) {
+  const std::string from = system_path(source);
+  const std::string to = system_path(target);
+  struct stat old {};
+  if (::stat(to.c_str(), &old) == 0) ::chmod(from.c_str(), old.st_mode & 07777);
+  return std::rename(from.c_str(), to.c_str()) == 0 ? 0 : static_cast<unsigned long>(errno);
 }
 
 std::string os_error_text(unsigned long code) {

@@ -41,6 +41,12 @@ int check_access(std::string_view path, int mode);
 // The template (ending in "XXXXXX") with the X's replaced so that it names no
 // existing file, or nothing when no such name was found.
 std::optional<std::string> make_temp_name(std::string_view templ);
+// Cuts the file (or lengthens it with zeros) to the size: 0, or -1.
+int truncate_fd(int fd, int64_t size);
+// Reserves disk space for the file's first size bytes, so that writing them
+// later needs no allocation (host: posix_fallocate; a file system without it,
+// and Windows, reserve nothing and succeed). 0, or -1 when there is no room.
+int reserve_fd(int fd, int64_t size);
 // A hook that this system leaves silent: no message is printed.
 void print_message(std::string_view text);
 // Removes the file (nothing happens when it cannot be removed).
@@ -52,6 +58,11 @@ void remove_file(std::string_view path);
 // copies across volumes.
 unsigned long os_copy_file(const std::string& source, const std::string& target);
 unsigned long os_move_file(const std::string& source, const std::string& target);
+// Puts the source in the target's place in one step (the target, when it
+// exists, is replaced whole; both on one volume): a rename. 0, or the
+// system's error code. On the host the source takes the target's permission
+// bits first, so that a replaced file keeps them.
+unsigned long os_replace_file(const std::string& source, const std::string& target);
 // The system's text for an error code (Windows: FormatMessageA in the user's
 // default language, as the system gives it), or "Unknown error." when the
 // system has none.

@@ -1,11 +1,15 @@
 #include "keyfile/tree_update.h"
 
+#include <utility>
+#include <vector>
+
 #include "keyfile/errors.h"
 #include "keyfile/file_io.h"
 #include "keyfile/key_ops.h"
 #include "keyfile/node_alloc.h"
 #include "keyfile/node_io.h"
 #include "keyfile/search.h"
+#include "keyfile/undo_log.h"
 
 namespace keyfile {
 namespace {
@@ -80,9 +84,22 @@ typename Ops::Key key_of(const KeyedFile& kf, const KeySlot& slot) {
   return Ops::slot(kf, n, 0);
 }
 
+// The left halves of split nodes, lowest first. They are written only after
+// the node above holds the promoted key and the new right node, and from the
+// top down, so that a process killed between two writes leaves every key it
+// had reached still in the tree (a stale left half only repeats keys).
+using ShrunkNodes = std::vector<std::pair<int32_t, BtreeNode>>;
+
+int write_shrunk(KeyedFile& kf, const ShrunkNodes& shrunk) {
+  for (auto it = shrunk.rbegin(); it != shrunk.rend(); ++it) {
+    if (write_node(it->first, it->second, kf) != 1) return KF_ERR_OTHER;
+  }
+  return 1;
+}
+
 template <class Ops>
 int insert_node(const KeyEntry<typename Ops::Key>& entry, int32_t offset,
-                KeyEntry<typename Ops::Key>& promoted, KeyedFile& kf, int depth) {
+                KeyEntry<typename Ops::Key>& promoted, KeyedFile& kf, int depth, ShrunkNodes& shrunk) {
   if (offset == NO_OFFSET) {
     promoted = entry;
     promoted.right = NO_OFFSET;
@@ -96,7 +113,7 @@ int insert_node(const KeyEntry<typename Ops::Key>& entry, int32_t offset,
 
   KeyEntry<typename Ops::Key> up;
   const int32_t child = node.is_leaf() ? NO_OFFSET : node.child_offsets[i];
-  const int r = insert_node<Ops>(entry, child, up, kf, depth + 1);
+  const int r = insert_node<Ops>(entry, child, up, kf, depth + 1, shrunk);
   if (r != 0) return r;
 
   const KeySlot up_slot = slot_of<Ops>(kf, up.key);
@@ -143,16 +160,19 @@ int insert_node(const KeyEntry<typename Ops::Key>& entry, int32_t offset,
   promoted.record_offset = records[2];
   promoted.key = key_of<Ops>(kf, slots[2]);
   promoted.right = fresh;
-  if (write_node(offset, left, kf) != 1 || write_node(fresh, right, kf) != 1) return KF_ERR_OTHER;
+  if (write_node(fresh, right, kf) != 1) return KF_ERR_OTHER;
+  shrunk.emplace_back(offset, left);
   return 0;
 }
 
 template <class Ops>
 int insert_key(const KeyEntry<typename Ops::Key>& entry, KeyedFile& kf) {
   KeyEntry<typename Ops::Key> up;
-  const int r = insert_node<Ops>(entry, kf.root_offset, up, kf, 0);
+  ShrunkNodes shrunk;
+  const int r = insert_node<Ops>(entry, kf.root_offset, up, kf, 0, shrunk);
   if (r == 2) kf.error = KF_ERR_DUPLICATE;
-  if (r != 0) return r == 1 ? 1 : KF_ERR_OTHER;
+  if (r == 1) return write_shrunk(kf, shrunk);
+  if (r != 0) return KF_ERR_OTHER;
 
   // The root was split, or the tree was empty: a new root above.
   const int32_t slot = alloc_node(kf);
@@ -166,14 +186,21 @@ int insert_key(const KeyEntry<typename Ops::Key>& entry, KeyedFile& kf) {
   const int32_t old_root = kf.root_offset;
   const BtreeNode old_cache = kf.cached_root;
   kf.root_offset = slot;
-  if (write_node(slot, root, kf) != 1 || !seek_exact(kf.descriptor, kf.root_pair_pos) ||
-      !write_word(kf.descriptor, slot)) {
-    if (kf.error == 0) kf.error = KF_ERR_WRITE;
+  unsigned char word[4];
+  put_le32(word, slot);
+  int32_t cause = 0;
+  if (write_node(slot, root, kf) != 1) {
+    cause = kf.error;
+  } else {
+    cause = write_logged(kf, kf.root_pair_pos, word, 4);
+  }
+  if (cause != 0) {
+    kf.error = cause;
     kf.root_offset = old_root;
     kf.cached_root = old_cache;
     return KF_ERR_OTHER;
   }
-  return 1;
+  return write_shrunk(kf, shrunk);
 }
 
 template <class Ops>
@@ -215,7 +242,10 @@ int remove_node(const typename Ops::Key& key, int32_t offset, KeyedFile& kf, int
   if (r != 0) return r;
 
   // Child i is below its minimum: borrow from or merge with a sibling, the
-  // right one whenever there is one.
+  // right one whenever there is one. The node that gains keys is written
+  // first, then this node, then the one that loses them (a merged-away node
+  // goes to the free list last), so that a process killed between two writes
+  // leaves every key in the tree (some twice) and at worst a slot unlisted.
   BtreeNode child;
   if (read_node_to_change(kf, child_offset, depth + 1, child) != 1) return KF_ERR_OTHER;
   const bool use_left = i == count;
@@ -238,8 +268,8 @@ int remove_node(const typename Ops::Key& key, int32_t offset, KeyedFile& kf, int
       sibling.key_slots[last] = KeySlot{};
       sibling.record_offsets[last] = 0;
       --sibling.key_count;
-      if (write_node(offset, node, kf) != 1 || write_node(sibling_offset, sibling, kf) != 1 ||
-          write_node(child_offset, child, kf) != 1) {
+      if (write_node(child_offset, child, kf) != 1 || write_node(offset, node, kf) != 1 ||
+          write_node(sibling_offset, sibling, kf) != 1) {
         return KF_ERR_OTHER;
       }
     } else {  // rotate left
@@ -251,7 +281,7 @@ int remove_node(const typename Ops::Key& key, int32_t offset, KeyedFile& kf, int
       node.key_slots[sep] = sibling.key_slots[0];
       node.record_offsets[sep] = sibling.record_offsets[0];
       erase_front(sibling);
-      if (write_node(offset, node, kf) != 1 || write_node(child_offset, child, kf) != 1 ||
+      if (write_node(child_offset, child, kf) != 1 || write_node(offset, node, kf) != 1 ||
           write_node(sibling_offset, sibling, kf) != 1) {
         return KF_ERR_OTHER;
       }
@@ -274,9 +304,11 @@ int remove_node(const typename Ops::Key& key, int32_t offset, KeyedFile& kf, int
   }
   for (int j = 0; j <= right.key_count; ++j) left.child_offsets[base + 1 + j] = right.child_offsets[j];
   left.key_count = base + 1 + right.key_count;
-  if (free_node(right_offset, kf) != 1) return KF_ERR_OTHER;
   erase_at(node, sep);
-  if (write_node(offset, node, kf) != 1 || write_node(left_offset, left, kf) != 1) return KF_ERR_OTHER;
+  if (write_node(left_offset, left, kf) != 1 || write_node(offset, node, kf) != 1 ||
+      free_node(right_offset, kf) != 1) {
+    return KF_ERR_OTHER;
+  }
   return node.key_count >= min ? 1 : 0;
 }
 
@@ -294,31 +326,12 @@ int remove_from_root(const typename Ops::Key& key, KeyedFile& kf) {
   if (new_root != NO_OFFSET && read_node_to_change(kf, new_root, 1, fresh) != 1) return KF_ERR_OTHER;
   kf.root_offset = new_root;
   if (new_root != NO_OFFSET) kf.cached_root = fresh;
-  // free_node writes the root pair, and with it the new root offset.
-  if (free_node(old_root, kf) != 1) {
+  // The new root offset first, then the old root onto the free list.
+  if (write_root_pair(kf) != 1 || free_node(old_root, kf) != 1) {
     kf.root_offset = old_root;
     kf.cached_root = old_cache;
     return KF_ERR_OTHER;
   }
-  return 1;
-}
-
-template <class Ops>
-int slots_needed(KeyedFile& kf, const typename Ops::Key& key, int& slots) {
-  int full_run = 0;  // full nodes from the current one up without a break
-  bool all_full = true;
-  for (int depth = 0, at = kf.root_offset; at != NO_OFFSET; ++depth) {
-    BtreeNode node;
-    if (read_node_to_change(kf, at, depth, node) != 1) return KF_ERR_OTHER;
-    if (node.key_count == MAX_KEYS) {
-      ++full_run;
-    } else {
-      full_run = 0;
-      all_full = false;
-    }
-    at = node.is_leaf() ? NO_OFFSET : node.child_offsets[search_in(kf, key, node)];
-  }
-  slots = full_run + (all_full ? 1 : 0);
   return 1;
 }
 
@@ -332,11 +345,15 @@ int insert_int_key(const KeyEntry<IntKey>& entry, KeyedFile& kf) {
 }
 int insert_str_node(const KeyEntry<StrKey>& entry, int32_t node_offset, KeyEntry<StrKey>& promoted,
                     KeyedFile& kf) {
-  return insert_node<StrKeyOps>(entry, node_offset, promoted, kf, 0);
+  ShrunkNodes shrunk;
+  const int r = insert_node<StrKeyOps>(entry, node_offset, promoted, kf, 0, shrunk);
+  return r == KF_ERR_OTHER ? r : write_shrunk(kf, shrunk) == 1 ? r : KF_ERR_OTHER;
 }
 int insert_int_node(const KeyEntry<IntKey>& entry, int32_t node_offset, KeyEntry<IntKey>& promoted,
                     KeyedFile& kf) {
-  return insert_node<IntKeyOps>(entry, node_offset, promoted, kf, 0);
+  ShrunkNodes shrunk;
+  const int r = insert_node<IntKeyOps>(entry, node_offset, promoted, kf, 0, shrunk);
+  return r == KF_ERR_OTHER ? r : write_shrunk(kf, shrunk) == 1 ? r : KF_ERR_OTHER;
 }
 int remove_str_node(const StrKey& key, int32_t node_offset, KeyedFile& kf) {
   return remove_node<StrKeyOps>(key, node_offset, kf, 0);
@@ -349,15 +366,6 @@ int remove_key(const void* key, KeyedFile& kf) {
   if (kf.key_type == KEY_STRING) return remove_from_root<StrKeyOps>(make_str_key(kf, key), kf);
   if (kf.key_type == KEY_INT32 || kf.key_type == KEY_INT16) {
     return remove_from_root<IntKeyOps>(make_int_key(kf, key), kf);
-  }
-  kf.error = KF_ERR_OTHER;
-  return KF_ERR_OTHER;
-}
-
-int slots_for_insert(KeyedFile& kf, const void* key, int& slots) {
-  if (kf.key_type == KEY_STRING) return slots_needed<StrKeyOps>(kf, make_str_key(kf, key), slots);
-  if (kf.key_type == KEY_INT32 || kf.key_type == KEY_INT16) {
-    return slots_needed<IntKeyOps>(kf, make_int_key(kf, key), slots);
   }
   kf.error = KF_ERR_OTHER;
   return KF_ERR_OTHER;

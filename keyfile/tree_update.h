@@ -38,9 +38,4 @@ int remove_key(const void* key, KeyedFile& kf);
 int remove_str_node(const StrKey& key, int32_t node_offset, KeyedFile& kf);
 int remove_int_node(IntKey key, int32_t node_offset, KeyedFile& kf);
 
-// 1 with the number of node slots that inserting the key would take (the
-// full nodes at the bottom of its path, and a new root when every node on
-// the path is full or the tree is empty), or KF_ERR_OTHER.
-int slots_for_insert(KeyedFile& kf, const void* key, int& slots);
-
 }  // namespace keyfile

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_args.h"
 #include "keyfile/keyfile.h"
 #include "keyfile/project_list.h"
 #include "keyfile/tests/support/fixture_writer.h"
@@ -232,11 +233,9 @@ void report(const char* what, int n, const std::function<long()>& ours, const st
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::filesystem::path root =
-      argc > 1 ? std::filesystem::path(argv[1]) : std::filesystem::temp_directory_path() / "keyfile-bench";
-  std::vector<int> counts;
-  for (int i = 2; i < argc; ++i) counts.push_back(std::atoi(argv[i]));
-  if (counts.empty()) counts = {10000, 100000};
+  const kfbench::BenchArgs args = kfbench::parse_bench_args(argc, argv, {10000, 100000});
+  const std::filesystem::path& root = args.root;
+  const std::vector<int>& counts = args.counts;
 
   std::printf("%-28s %8s %12s %12s %8s\n", "operation", "records", "keyfile ms", "sqlite ms", "ratio");
   for (int n : counts) {

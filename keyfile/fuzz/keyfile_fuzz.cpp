@@ -133,15 +133,23 @@ void change(KeyedFile& kf, const uint8_t* data, size_t size) {
   scan(kf, size + 64 * 122 + 64);
 }
 
-bool temp_dir_empty() {
-  DIR* d = opendir(kTempDir);
-  if (d == nullptr) return false;
-  bool empty = true;
-  while (dirent* e = readdir(d)) {
-    if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) empty = false;
+// No temporary copy in the temporary directory nor beside the file, where
+// growth makes it ("t_" names and "<name>.tmp").
+bool no_copy_left() {
+  for (const char* dir : {kTempDir, "."}) {
+    DIR* d = opendir(dir);
+    if (d == nullptr) return false;
+    bool clean = true;
+    while (dirent* e = readdir(d)) {
+      const std::string name = e->d_name;
+      const bool is_dot = name == "." || name == "..";
+      const bool copy = name.rfind("t_", 0) == 0 || (name.size() > 4 && name.substr(name.size() - 4) == ".tmp");
+      if (!is_dot && (std::string_view(dir) == kTempDir || copy)) clean = false;
+    }
+    closedir(d);
+    if (!clean) return false;
   }
-  closedir(d);
-  return empty;
+  return true;
 }
 
 }  // namespace
@@ -178,7 +186,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       if (close_keyed_file(kf) != 1) KeyedFileCloser{}(kf);
     }
   }
-  if (!temp_dir_empty()) finding("a temporary copy was left behind");
+  if (!no_copy_left()) finding("a temporary copy was left behind");
 
   // The same bytes as a proj_file: signature 18 put in, the rest as it is.
   std::string bytes(reinterpret_cast<const char*>(data), size);

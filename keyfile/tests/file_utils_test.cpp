@@ -1,11 +1,16 @@
 // The file utilities: the temporary directory, path expansion, slashes, the
 // base name of a directory target, copy and move.
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <optional>
 
 #include "temp_dir_env.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 namespace kftest {
 namespace {
@@ -147,19 +152,41 @@ TEST_F(FileUtilsTest, CopyAndMove) {
   EXPECT_EQ(read_bytes("dir/new"), "moved over");
 }
 
+// The system's own text for the code a copy onto itself gives: the file in
+// use (Windows: a sharing violation; the host's copy: EBUSY).
+std::string self_copy_error() {
+#ifdef _WIN32
+  const unsigned long code = ERROR_SHARING_VIOLATION;
+  char* text = nullptr;
+  FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                 nullptr, code, 0x400, reinterpret_cast<char*>(&text), 0, nullptr);
+  std::string s = text != nullptr ? text : "";
+  LocalFree(text);
+#else
+  const unsigned long code = EBUSY;
+  const std::string s = std::strerror(EBUSY);
+#endif
+  return "Error " + std::to_string(code) + " - " + s;
+}
+
 TEST_F(FileUtilsTest, CopyOntoItselfKeepsTheFile) {
   // The same file as source and target, also under another name for it.
   write_bytes("self", "only copy");
   testing::internal::CaptureStdout();
   EXPECT_EQ(copy_file_console("self", "./self"), 1);
-  EXPECT_NE(testing::internal::GetCapturedStdout(), "");
+  std::string printed = testing::internal::GetCapturedStdout();
+#ifdef _WIN32
+  // Standard output is in text mode: the system text's "\r\n" arrives as "\r\r\n".
+  for (std::size_t at; (at = printed.find("\r\r\n")) != std::string::npos;) printed.replace(at, 3, "\r\n");
+#endif
+  EXPECT_EQ(printed, self_copy_error() + " CopyFile( self, .\\self )");
   EXPECT_EQ(read_bytes("self"), "only copy");
 #ifndef _WIN32
   // The move onto an existing target copies; the failed copy must keep the
-  // source (here the box's text goes to standard error).
+  // source (here the box's text goes to standard error, with a line end).
   testing::internal::CaptureStderr();
   EXPECT_EQ(move_file("self", "self"), 1);
-  EXPECT_NE(testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), self_copy_error() + " CopyFile( self, self )\n");
   EXPECT_EQ(read_bytes("self"), "only copy");
 #endif
 }

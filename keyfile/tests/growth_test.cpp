@@ -9,7 +9,9 @@
 #include "keyfile/project_list.h"
 #include "keyfile/tests/support/tree_checker.h"
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -183,6 +185,7 @@ TEST_F(GrowthTest, ThirtyGrowthsInOneProcess) {
     for (int i = 0; i < 30; ++i) {
       ASSERT_EQ(grow_keyed_file(*kf), 1) << "growth " << i + 1;
       ASSERT_EQ(dir_entries(kTempDir), std::vector<std::string>{}) << "growth " << i + 1;
+      ASSERT_EQ(dir_entries("sub/dir"), std::vector<std::string>{"kf"}) << "growth " << i + 1;
     }
     EXPECT_EQ(kf->capacity, capacity + 150);
     EXPECT_EQ(scan_all(*kf).records, in_key_order(spec));
@@ -192,10 +195,11 @@ TEST_F(GrowthTest, ThirtyGrowthsInOneProcess) {
 }
 
 TEST_F(GrowthTest, SecondTemporaryNameUsesTheBaseName) {
-  // Every name of the first form taken: growth falls back to "kf.tmp" inside
-  // the temporary directory, whatever directories the file's path holds.
+  // Every name of the first form taken in the file's own directory: growth
+  // falls back to "kf.tmp" beside the file.
+  const std::string path = fixture_path_with_dirs();
   std::vector<std::string> taken;
-  while (auto name = make_temp_name(std::string(kTempDir) + "\\t_XXXXXX")) {
+  while (auto name = make_temp_name("sub\\dir\\t_XXXXXX")) {
     std::string file = *name;
     std::replace(file.begin(), file.end(), '\\', '/');
     write_bytes(file, "mine");
@@ -204,49 +208,51 @@ TEST_F(GrowthTest, SecondTemporaryNameUsesTheBaseName) {
   }
   ASSERT_EQ(taken.size(), 26u);
   const FixtureSpec spec = spec_for({"", kKeyString, 6, 4, 6, 2, 0, 0, 0});
-  const std::string path = fixture_path_with_dirs();
   make_fixture(spec).write("sub/dir/kf");
   const std::string before = read_bytes("sub/dir/kf");
   {
     Handle kf = open_handle(path, PROJ_SIGNATURE, OPEN_UPDATE);
     ASSERT_EQ(grow_keyed_file(*kf), 1);
-    EXPECT_EQ(dir_entries(kTempDir).size(), 26u);
+    EXPECT_EQ(dir_entries("sub/dir").size(), 27u) << "the 26 names and kf";
 
     // With that name taken as well, growth finds no new file to create and
     // changes nothing.
-    write_bytes(std::string(kTempDir) + "/kf.tmp", "old tail that must not be reused");
+    write_bytes("sub/dir/kf.tmp", "old tail that must not be reused");
     const std::string grown = read_bytes("sub/dir/kf");
     const int32_t fd = kf->descriptor, capacity = kf->capacity;
     EXPECT_EQ(grow_keyed_file(*kf), KF_ERR_OTHER);
     EXPECT_EQ(kf->descriptor, fd);
     EXPECT_EQ(kf->capacity, capacity);
     EXPECT_TRUE(read_bytes("sub/dir/kf") == grown);
-    EXPECT_EQ(read_bytes(std::string(kTempDir) + "/kf.tmp"), "old tail that must not be reused");
+    EXPECT_EQ(read_bytes("sub/dir/kf.tmp"), "old tail that must not be reused");
     EXPECT_EQ(scan_all(*kf).records, in_key_order(spec));
   }
   expect_grown(before, read_bytes("sub/dir/kf"), 488, 10);
   for (const auto& f : taken) std::filesystem::remove(f);
-  std::filesystem::remove(std::string(kTempDir) + "/kf.tmp");
+  std::filesystem::remove("sub/dir/kf.tmp");
 }
 
-TEST_F(GrowthTest, TempNamingAFileFailsAtOnce) {
+TEST_F(GrowthTest, TheCopyIsMadeBesideTheFileWhateverTempSays) {
+  // TEMP naming a file, and naming a directory elsewhere: the copy is made
+  // in the keyed file's own directory and renamed over it, nothing is left
+  // in either place.
   write_bytes("afile", "x");
-  set_env("TEMP", "afile");
-  const FixtureSpec spec = spec_for({"", kKeyString, 8, 5, 8, 2, 0, 1, 0});
-  make_fixture(spec).write("kf");
-  const std::string before = read_bytes("kf");
-  Handle kf = open_handle("kf", PROJ_SIGNATURE, OPEN_UPDATE);
-  const KeyedFile was = *kf;
-  EXPECT_EQ(grow_keyed_file(*kf), KF_ERR_OTHER);
-  EXPECT_EQ(kf->descriptor, was.descriptor);
-  EXPECT_EQ(kf->capacity, was.capacity);
-  EXPECT_EQ(kf->node_area_end, was.node_area_end);
-  EXPECT_EQ(kf->append_position, was.append_position);
-  EXPECT_TRUE(encode_node(kf->cached_root) == encode_node(was.cached_root));
-  EXPECT_TRUE(read_bytes("kf") == before);
-  EXPECT_EQ(scan_all(*kf).records, in_key_order(spec));
-  kf.reset();
-  EXPECT_TRUE(read_bytes("kf") == before);
+  for (const char* temp : {"afile", kTempDir}) {
+    set_env("TEMP", temp);
+    const FixtureSpec spec = spec_for({"", kKeyString, 8, 5, 8, 2, 0, 1, 0});
+    const std::string path = fixture_path_with_dirs();
+    make_fixture(spec).write("sub/dir/kf");
+    const std::string before = read_bytes("sub/dir/kf");
+    {
+      Handle kf = open_handle(path, PROJ_SIGNATURE, OPEN_UPDATE);
+      ASSERT_EQ(grow_keyed_file(*kf), 1) << temp;
+      EXPECT_EQ(scan_all(*kf).records, in_key_order(spec)) << temp;
+    }
+    EXPECT_EQ(dir_entries("sub/dir"), std::vector<std::string>{"kf"}) << temp;
+    EXPECT_EQ(read_bytes("afile"), "x");
+    expect_grown(before, read_bytes("sub/dir/kf"), 488, 13);
+    std::filesystem::remove("sub/dir/kf");
+  }
 }
 
 TEST_F(GrowthTest, RefusedWithoutRoomToAdd) {
@@ -264,7 +270,39 @@ TEST_F(GrowthTest, RefusedWithoutRoomToAdd) {
   }
 }
 
-#ifndef _WIN32
+#ifdef _WIN32
+TEST_F(GrowthTest, AReplaceTheSystemRefusesLeavesFileAndHandleAsTheyWere) {
+  // Another handle holds the keyed file open without sharing its deletion:
+  // the rename over it is refused, the copy is removed, and the handle goes
+  // on with the old file.
+  const FixtureSpec spec = spec_for({"", kKeyString, 50, 5, 50, 3, 5, 3, 488});
+  make_fixture(spec).write("kf");
+  const std::string before = read_bytes("kf");
+  Handle kf = open_handle("kf", PROJ_SIGNATURE, OPEN_UPDATE);
+  ASSERT_TRUE(kf);
+  HANDLE held = CreateFileA("kf", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  const KeyedFile was = *kf;
+  EXPECT_EQ(grow_keyed_file(*kf), KF_ERR_OTHER);
+  EXPECT_GE(kf->descriptor, 0) << "the handle is usable";
+  EXPECT_EQ(kf->capacity, was.capacity);
+  EXPECT_EQ(kf->node_area_end, was.node_area_end);
+  EXPECT_EQ(kf->append_position, was.append_position);
+  EXPECT_TRUE(read_bytes("kf") == before);
+  EXPECT_EQ(dir_entries("."), (std::vector<std::string>{"kf", "tmp"})) << "no copy left";
+  EXPECT_EQ(scan_all(*kf).records, in_key_order(spec));
+  const std::string r = project_record("AFTER");
+  EXPECT_EQ(insert_keyed_record(*kf, r.data(), static_cast<int32_t>(r.size())), KF_ERR_OTHER)
+      << "the insert that needs the growth is refused";
+  EXPECT_TRUE(read_bytes("kf") == before);
+  CloseHandle(held);
+  EXPECT_EQ(insert_keyed_record(*kf, r.data(), static_cast<int32_t>(r.size())), 1) << "once the file is free";
+  EXPECT_EQ(kf->capacity, 55);
+  kf.reset();
+  EXPECT_EQ(header_words("kf")[8], 7120);
+}
+#else
 TEST_F(GrowthTest, FailurePartWayLeavesFileAsItWas) {
   // A child process whose file-size limit lies between the file's size and
   // the grown size: the copy cannot be completed.

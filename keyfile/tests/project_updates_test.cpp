@@ -1,6 +1,16 @@
 // Adding, deleting and updating projects in proj_file.
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <functional>
+
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/mount.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+#endif
 
 #include "temp_dir_env.h"
 #include "keyfile/project_list.h"
@@ -20,17 +30,18 @@ ProjectRecord project(const std::string& name, char fill = 'd') {
   return r;
 }
 
-std::vector<std::string> listed() {
+std::vector<std::string> listed(const std::string& path = "proj_file") {
   ProjectNameArray names;
   int count = 0;
-  if (list_project_names("proj_file", count, names) != 1) return {};
+  if (list_project_names(path, count, names) != 1) return {};
   return std::vector<std::string>(names.begin(), names.begin() + count);
 }
 
-void expect_sound() {
-  const TreeReport rep = check_tree_file("proj_file");
+void expect_sound_at(const std::string& path) {
+  const TreeReport rep = check_tree_file(path);
   EXPECT_TRUE(rep.ok()) << rep.text();
 }
+void expect_sound() { expect_sound_at("proj_file"); }
 
 TEST_F(ProjectUpdatesTest, The51stAddGrowsTheFile) {
   ASSERT_EQ(create_project_file("proj_file"), 1);
@@ -117,6 +128,97 @@ TEST_F(ProjectUpdatesTest, MissingFileGivesZero) {
   EXPECT_EQ(update_project("proj_file", project("a")), 0);
   EXPECT_EQ(kf_last_error, KF_ERR_NO_FILE);
 }
+
+// True when no handle holds the file: it can be renamed away and back (on
+// Windows a file open in this process cannot).
+bool not_held(const std::string& path) {
+  if (std::rename(path.c_str(), "moved_away") != 0) return false;
+  return std::rename("moved_away", path.c_str()) == 0;
+}
+
+TEST_F(ProjectUpdatesTest, EveryCallClosesTheFileAfterAFailure) {
+  ASSERT_EQ(create_project_file("proj_file"), 1);
+  for (int i = 0; i < 50; ++i) ASSERT_EQ(add_project("proj_file", project("P" + std::to_string(100 + i))), 1);
+  // A growth figure of 0: the 51st add is refused inside the insert.
+  std::string bytes = read_bytes("proj_file");
+  bytes.replace(24, 4, le32(0));
+  write_bytes("proj_file", bytes);
+  struct Case {
+    const char* name;
+    std::function<int()> call;
+  };
+  const Case cases[] = {
+      {"duplicate add", [] { return add_project("proj_file", project("P120", 'x')); }},
+      {"add at capacity without growth", [] { return add_project("proj_file", project("P999")); }},
+      {"absent delete", [] { return delete_project("proj_file", "west"); }},
+      {"absent update", [] { return update_project("proj_file", project("west")); }},
+  };
+  for (const Case& c : cases) {
+    const int fd = next_free_fd();
+    EXPECT_EQ(c.call(), 0) << c.name;
+    EXPECT_EQ(next_free_fd(), fd) << c.name << ": a descriptor left open";
+    EXPECT_TRUE(not_held("proj_file")) << c.name;
+    EXPECT_TRUE(read_bytes("proj_file") == bytes) << c.name;
+  }
+}
+
+#ifndef _WIN32
+// A tmpfs of 64 KiB mounted for the test (root only), unmounted after it.
+class FullDisk {
+ public:
+  explicit FullDisk(const std::string& dir) : dir_(dir) {
+    std::filesystem::create_directory(dir);
+    mounted_ = mount("none", dir.c_str(), "tmpfs", 0, "size=64k") == 0;
+  }
+  ~FullDisk() {
+    if (mounted_) umount2(dir_.c_str(), MNT_DETACH);
+  }
+  bool mounted() const { return mounted_; }
+  // Fills the file system with a filler file up to `pages` free pages.
+  bool leave_free(int pages) {
+    const std::string filler = dir_ + "/filler";
+    const int fd = ::open(filler.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0) return false;
+    const std::string page(4096, 'f');
+    off_t size = 0;
+    while (::write(fd, page.data(), page.size()) == static_cast<ssize_t>(page.size())) size += 4096;
+    const bool cut = ::ftruncate(fd, size - static_cast<off_t>(pages) * 4096) == 0;
+    ::close(fd);
+    struct statvfs st {};
+    return cut && statvfs(dir_.c_str(), &st) == 0 && st.f_bavail == static_cast<fsblkcnt_t>(pages);
+  }
+  void empty() { std::filesystem::remove(dir_ + "/filler"); }
+
+ private:
+  std::string dir_;
+  bool mounted_ = false;
+};
+
+TEST_F(ProjectUpdatesTest, The51stAddOnAFullDiskChangesNothing) {
+  FullDisk disk("full");
+  if (!disk.mounted()) GTEST_SKIP() << "mounting a tmpfs needs root";
+  const std::string path = "full\\proj_file";
+  ASSERT_EQ(create_project_file(path), 1);
+  for (int i = 0; i < 50; ++i) ASSERT_EQ(add_project(path, project("P" + std::to_string(100 + i))), 1);
+  const std::string before = read_bytes("full/proj_file");
+  const std::vector<std::string> names = listed(path);
+  ASSERT_EQ(names.size(), 50u);
+  // The grown copy needs four pages beside the file's three.
+  for (int pages : {0, 1, 2, 3}) {
+    ASSERT_TRUE(disk.leave_free(pages)) << pages;
+    EXPECT_EQ(add_project(path, project("P150")), 0) << pages << " free pages";
+    EXPECT_TRUE(read_bytes("full/proj_file") == before) << pages << " free pages";
+    EXPECT_EQ(listed(path), names) << pages << " free pages";
+    EXPECT_EQ(dir_entries("full"), (std::vector<std::string>{"filler", "proj_file"})) << pages << " free pages";
+    disk.empty();
+  }
+  ASSERT_TRUE(disk.leave_free(4));
+  EXPECT_EQ(add_project(path, project("P150")), 1) << "room for the copy";
+  EXPECT_EQ(listed(path).size(), 51u);
+  disk.empty();
+  expect_sound_at("full/proj_file");
+}
+#endif
 
 }  // namespace
 }  // namespace kftest

@@ -191,6 +191,76 @@ TEST_F(RecordOpsTest, DamagedNodeBookkeepingRefusesInsert) {
   }
 }
 
+TEST_F(RecordOpsTest, AFileCopiedBeforeItsFirstCloseTakesChanges) {
+  // The copy carries the end of node area and the next never-used node as
+  // create wrote them (0), as a crash leaves them.
+  {
+    KeyedFile* kf = create_keyed_file("kf", kSig, KEY_STRING, 2, 20, 20, 5);
+    ASSERT_NE(kf, nullptr);
+    for (const char* k : {"alpha", "beta", "gamma", "delta", "eps"}) ASSERT_EQ(insert(*kf, rec(k, 30)), 1);
+    std::filesystem::copy_file("kf", "copy");
+    close_keyed_file(kf);
+  }
+  ASSERT_EQ(header_words("copy")[8], 0);
+  {
+    Handle kf = open_handle("copy", kSig, OPEN_UPDATE);
+    ASSERT_TRUE(kf);
+    EXPECT_EQ(delete_keyed_record(*kf, key20("beta").data()), 1);
+    EXPECT_EQ(insert(*kf, rec("zeta", 3)), 1);
+    EXPECT_EQ(update(*kf, rec("gamma", 50)), 1);
+    EXPECT_EQ(update(*kf, rec("alpha", 1)), 1);
+    const Scan scan = scan_all(*kf);
+    EXPECT_EQ(scan.records, (std::vector<std::string>{rec("alpha", 1), rec("delta", 30), rec("eps", 30),
+                                                      rec("gamma", 50), rec("zeta", 3)}));
+    EXPECT_EQ(scan.end_code, KF_ERR_OTHER);
+  }
+  EXPECT_EQ(header_words("copy")[8], header_words("kf")[8]) << "the end of node area from the capacity";
+  const TreeReport rep = check_tree_file("copy");
+  EXPECT_TRUE(rep.ok()) << rep.text();
+}
+
+TEST_F(RecordOpsTest, DamagedRecordsAreRefusedWithoutAWrite) {
+  struct Case {
+    const char* name;
+    int32_t patched_word;  // at the second record's length word
+  };
+  const Case cases[] = {{"length past the end of the file", 1000}, {"negative length", -8}};
+  for (const Case& c : cases) {
+    std::filesystem::remove("kf");
+    {
+      Handle kf = keyed();
+      for (const char* k : {"alpha", "beta", "gamma"}) ASSERT_EQ(insert(*kf, rec(k, 30)), 1);
+    }
+    const Stored beta = stored("beta");
+    std::string bytes = read_bytes("kf");
+    bytes.replace(static_cast<std::size_t>(beta.offset + 4), 4, le32(c.patched_word));
+    write_bytes("kf", bytes);
+    {
+      Handle kf = open_handle("kf", kSig, OPEN_UPDATE);
+      kf_last_error = 0;
+      EXPECT_EQ(update(*kf, rec("beta", 30).replace(40, 3, "NEW")), KF_ERR_OTHER) << c.name;
+      EXPECT_TRUE(read_bytes("kf") == bytes) << c.name << ": nothing written";
+      EXPECT_EQ(read_record(*kf, key20("gamma"), "eq").record, rec("gamma", 30)) << c.name;
+      EXPECT_EQ(read_record(*kf, key20("alpha"), "eq").record, rec("alpha", 30)) << c.name;
+    }
+  }
+}
+
+TEST_F(RecordOpsTest, DeleteWithTheLowestRecordCountStopsAtZero) {
+  {
+    Handle kf = keyed();
+    ASSERT_EQ(insert(*kf, rec("alpha", 3)), 1);
+  }
+  std::string bytes = read_bytes("kf");
+  bytes.replace(16, 4, le32(INT32_MIN));
+  write_bytes("kf", bytes);
+  {
+    Handle kf = open_handle("kf", kSig, OPEN_UPDATE);
+    EXPECT_EQ(delete_keyed_record(*kf, key20("alpha").data()), 1);
+  }
+  EXPECT_EQ(header_words("kf")[4], 0);
+}
+
 #ifndef _WIN32
 TEST_F(RecordOpsTest, LongerUpdateWhoseAppendFailsKeepsTheOldRecord) {
   {

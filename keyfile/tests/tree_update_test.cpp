@@ -1,5 +1,7 @@
 // Insert and delete on the tree, slot by slot, as the worked examples lay it
 // out, with the test-side checker after every change.
+#include <filesystem>
+
 #include "temp_dir_env.h"
 #include "keyfile/tests/support/tree_checker.h"
 
@@ -104,6 +106,39 @@ TEST_F(TreeUpdateTest, DeleteAFromThreeAndTwoBorrowsFromTheRight) {
   EXPECT_EQ(node(44), "2: B C | -1 -1 -1");
   EXPECT_EQ(node(288), "2: E F | -1 -1 -1");
   EXPECT_EQ(free_list(), std::vector<int32_t>{});
+}
+
+// A middle leaf that drops below its minimum has a sibling on both sides:
+// the right one is used, for a borrow and for a merge alike.
+TEST_F(TreeUpdateTest, AMiddleLeafUsesItsRightSibling) {
+  struct Case {
+    const char* name;
+    const char* letters;  // under root C F: leaves 44, 288 (D E) and 776
+    std::vector<std::pair<int32_t, std::string>> want;
+    std::vector<int32_t> free;
+  };
+  const Case cases[] = {
+      {"borrow: both siblings hold three",
+       "ABCDEFGHI0",
+       {{532, "2: C G | 44 288 776"}, {44, "3: 0 A B | -1 -1 -1 -1"}, {288, "2: E F | -1 -1 -1"},
+        {776, "2: H I | -1 -1 -1"}},
+       {}},
+      {"merge: both siblings hold two",
+       "ABCDEFGH",
+       {{532, "1: C | 44 288"}, {44, "2: A B | -1 -1 -1"}, {288, "4: E F G H | -1 -1 -1 -1 -1"}},
+       {776}},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove("kf");
+    Handle kf = letters_file();
+    insert_letters(*kf, c.letters);
+    ASSERT_EQ(node(532).substr(0, 6), "2: C F") << c.name;
+    ASSERT_EQ(node(288), "2: D E | -1 -1 -1") << c.name;
+    ASSERT_EQ(delete_letter(*kf, 'D'), 1) << c.name;
+    expect_sound();
+    for (const auto& [offset, text] : c.want) EXPECT_EQ(node(offset), text) << c.name << " at " << offset;
+    EXPECT_EQ(free_list(), c.free) << c.name;
+  }
 }
 
 TEST_F(TreeUpdateTest, DeleteCFromTheRootTakesItsPredecessor) {
