@@ -6,9 +6,13 @@
 //   system     a script that runs system("true.exe") 1,000 times, 5 runs each
 //   telldir    a script that calls telldir before each readdir over a
 //              directory of 100,000 files (100,002 names), 3 runs each
+//   listing    the same directory read in this process, 3 runs each way:
+//              readdir alone, and with the one status query a name that the
+//              host stand-in's FindNextFileA makes to fill its record
 // Prints the mean times and the ratios ours / Debian's. true.exe is the
 // host's true, linked into a scratch directory that is the whole PATH (for
 // ours it is found as under Windows, for Debian's by execvp).
+#include <dirent.h>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -78,7 +82,11 @@ double run_ms(const std::string& program, const std::vector<std::string>& args) 
   return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-void compare(const char* what, int runs, const std::vector<std::string>& args) {
+struct Means {
+  double ours, theirs;
+};
+
+Means compare(const char* what, int runs, const std::vector<std::string>& args) {
   double ours = 0, theirs = 0;
   run_ms(QARN_PERL, args);  // warm the caches of both
   run_ms(kDebianPerl, args);
@@ -89,6 +97,7 @@ void compare(const char* what, int runs, const std::vector<std::string>& args) {
   ours /= runs;
   theirs /= runs;
   std::printf("%-10s ours %8.2f ms   Debian %8.2f ms   ratio %.2f\n", what, ours, theirs, ours / theirs);
+  return {ours, theirs};
 }
 
 void native_split() {
@@ -134,6 +143,35 @@ for (;;) { $at = telldir(D); last unless defined($name = readdir(D)); $count++; 
 print "$count\n";
 )";
 
+// One pass over a directory in this process, in milliseconds.
+double list_ms(const std::string& names, bool with_status) {
+  auto start = Clock::now();
+  DIR* dir = opendir(names.c_str());
+  if (!dir) return 0;
+  struct stat status {};
+  while (dirent* entry = readdir(dir))
+    if (with_status) fstatat(dirfd(dir), entry->d_name, &status, 0);
+  closedir(dir);
+  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// Debian's perl only reads the names; ours pays a status query a name in the
+// stand-in as well (Windows takes those fields from the listing itself). The
+// last figure is the telldir pass less that cost, an estimate.
+void listing(const std::string& names, Means walk) {
+  double bare = 0, with_status = 0;
+  list_ms(names, true);
+  for (int i = 0; i < 3; ++i) {
+    bare += list_ms(names, false) / 3;
+    with_status += list_ms(names, true) / 3;
+  }
+  double queries = with_status - bare;
+  std::printf("%-10s readdir %.2f ms, with a status query a name %.2f ms: the queries %.2f ms\n", "listing", bare,
+              with_status, queries);
+  std::printf("%-10s ours less the queries %.2f ms, ratio %.2f\n", "", walk.ours - queries,
+              (walk.ours - queries) / walk.theirs);
+}
+
 void directory_walk(const std::string& dir) {
   std::string names = dir + "/names";
   mkdir(names.c_str(), 0755);
@@ -141,7 +179,8 @@ void directory_walk(const std::string& dir) {
     int fd = open((names + "/file" + std::to_string(i)).c_str(), O_WRONLY | O_CREAT, 0644);
     if (fd >= 0) close(fd);
   }
-  compare("telldir", 3, {write_script(dir, "telldir.pl", kTelldirScript), names});
+  Means walk = compare("telldir", 3, {write_script(dir, "telldir.pl", kTelldirScript), names});
+  listing(names, walk);
 }
 
 }  // namespace
