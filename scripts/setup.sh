@@ -12,7 +12,7 @@ packages=(
   ghostscript                            # reading the print tests' PostScript back
   fonts-liberation                       # the print tests' screen fonts (wine only recommends them)
   netbase                                # /etc/protocols and /etc/services for the socket stand-in
-  mount util-linux                       # the full tmpfs of the keyed-file tests under Wine (full-disk.sh)
+  mount                                  # the full tmpfs of the keyed-file tests under Wine (full-disk.sh)
 )
 
 missing=()
