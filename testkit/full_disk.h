@@ -1,0 +1,34 @@
+// A disk that is full, for the tests of what a program does when its writes
+// fail: the small tmpfs that the test program's fixture mounts (qarn_add_test
+// FULL_DISK), seen under Z:. The test program's tests take it one at a time.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace testkit {
+
+class FullDisk {
+ public:
+  // The mounted disk, emptied (QARN_FULL_DISK_ROOT of the test program).
+  explicit FullDisk(std::string root);
+  ~FullDisk();  // removes everything the test put there
+  FullDisk(const FullDisk&) = delete;
+  FullDisk& operator=(const FullDisk&) = delete;
+
+  const std::string& root() const { return root_; }  // without a closing backslash
+
+  // Fills the disk until a write fails for want of room, then frees this many
+  // pages (of 4096 bytes) again: room for as many new files of up to a page.
+  // Fails when the disk does not fill up: the fixture's tmpfs is not mounted.
+  ::testing::AssertionResult fill(int pages_left = 0);
+
+ private:
+  std::string root_;
+};
+
+// The names in a directory (not "." and ".."), sorted.
+std::vector<std::string> dir_names(const std::string& dir);
+
+}  // namespace testkit
