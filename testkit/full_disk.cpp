@@ -86,4 +86,9 @@ std::vector<std::string> dir_names(const std::string& dir) {
   return names;
 }
 
+bool driver_logged(const std::vector<std::string>& mount_log) {
+  return std::any_of(mount_log.begin(), mount_log.end(),
+                     [](const std::string& line) { return line.rfind("driver ", 0) == 0; });
+}
+
 }  // namespace testkit

@@ -31,4 +31,8 @@ class FullDisk {
 // The names in a directory (not "." and ".."), sorted.
 std::vector<std::string> dir_names(const std::string& dir);
 
+// True when a line of the mount library's test log (QARNMOUNT_LOG) says that a
+// driver stand-in ran: on a full disk it cannot leave its own record.
+bool driver_logged(const std::vector<std::string>& mount_log);
+
 }  // namespace testkit

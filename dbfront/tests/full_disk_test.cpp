@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -34,10 +33,7 @@ class DbFullDisk : public DbFrontTest {
   void expect_old_files_and_no_driver() {
     EXPECT_EQ(testkit::read_file(ws_.bin_file("ntparams.dat")), params_);
     EXPECT_EQ(testkit::read_file(ws_.bin_file("pidd.bat")), kOldPidd);
-    auto log = mount_log();
-    EXPECT_TRUE(std::none_of(log.begin(), log.end(),
-                             [](const std::string& l) { return l.rfind("driver", 0) == 0; }))
-        << "the driver ran";
+    EXPECT_FALSE(testkit::driver_logged(mount_log())) << "the driver ran";
     EXPECT_EQ(testkit::dir_names(ws_.bin()), names_) << "a file was added or left behind";
   }
 

@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -48,10 +47,7 @@ class VaultFullDisk : public VaultFrontTest {
   }
 
   void expect_driver_not_started() {
-    auto log = mount_log();
-    EXPECT_TRUE(std::none_of(log.begin(), log.end(),
-                             [](const std::string& l) { return l.rfind("driver", 0) == 0; }))
-        << "the driver ran";
+    EXPECT_FALSE(testkit::driver_logged(mount_log())) << "the driver ran";
     EXPECT_EQ(testkit::dir_names(ws_.bin()), names_) << "a file was added or left behind";
   }
 
