@@ -86,6 +86,32 @@ std::vector<std::string> dir_names(const std::string& dir) {
   return names;
 }
 
+void DirSnapshot::take(const std::string& dir) {
+  dir_ = dir;
+  names_ = dir_names(dir);
+  bytes_.clear();
+  for (const auto& name : names_) bytes_[name] = read_file(dir + "\\" + name);
+}
+
+::testing::AssertionResult DirSnapshot::kept(const std::string& name) const {
+  auto was = bytes_.find(name);
+  if (was == bytes_.end()) return ::testing::AssertionFailure() << name << " was not there";
+  std::string now = read_file(dir_ + "\\" + name);
+  if (now == was->second) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << name << " holds \"" << now << "\" in place of \""
+                                       << was->second << "\"";
+}
+
+::testing::AssertionResult DirSnapshot::same_names() const {
+  auto now = dir_names(dir_);
+  if (now == names_) return ::testing::AssertionSuccess();
+  auto failure = ::testing::AssertionFailure() << dir_ << " holds";
+  for (const auto& name : now) failure << " " << name;
+  failure << " in place of";
+  for (const auto& name : names_) failure << " " << name;
+  return failure;
+}
+
 bool driver_logged(const std::vector<std::string>& mount_log) {
   return std::any_of(mount_log.begin(), mount_log.end(),
                      [](const std::string& line) { return line.rfind("driver ", 0) == 0; });

@@ -4,6 +4,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,22 @@ class FullDisk {
 
 // The names in a directory (not "." and ".."), sorted.
 std::vector<std::string> dir_names(const std::string& dir);
+
+// What a directory held when taken: the names and each file's bytes, for the
+// checks that a failure left it as it was.
+class DirSnapshot {
+ public:
+  void take(const std::string& dir);
+  // The file has the bytes it had.
+  ::testing::AssertionResult kept(const std::string& name) const;
+  // No name was added or removed (no replacement was left behind).
+  ::testing::AssertionResult same_names() const;
+
+ private:
+  std::string dir_;
+  std::vector<std::string> names_;
+  std::map<std::string, std::string> bytes_;
+};
 
 // True when a line of the mount library's test log (QARNMOUNT_LOG) says that a
 // driver stand-in ran: on a full disk it cannot leave its own record.

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <vector>
 
 #include "grafront_run.h"
 #include "testkit/files.h"
@@ -26,20 +25,18 @@ class GraFullDisk : public GraFrontTest {
   GraFullDisk() {
     ws_.move_product(disk_.root(), {"ntparams.dat", "piddrv.bat", "empty.pid"});
     testkit::write_file(ws_.bin_file("PIDg.bat"), kOldPidg);
-    params_ = testkit::read_file(ws_.bin_file("ntparams.dat"));
-    names_ = testkit::dir_names(ws_.bin());
+    before_.take(ws_.bin());
   }
 
   void expect_old_files_and_no_driver() {
-    EXPECT_EQ(testkit::read_file(ws_.bin_file("ntparams.dat")), params_);
-    EXPECT_EQ(testkit::read_file(ws_.bin_file("PIDg.bat")), kOldPidg);
+    EXPECT_TRUE(before_.kept("ntparams.dat"));
+    EXPECT_TRUE(before_.kept("PIDg.bat"));
     EXPECT_FALSE(testkit::driver_logged(mount_log())) << "the driver ran";
-    EXPECT_EQ(testkit::dir_names(ws_.bin()), names_) << "a file was added or left behind";
+    EXPECT_TRUE(before_.same_names());
   }
 
   testkit::FullDisk disk_{QARN_FULL_DISK_ROOT};
-  std::string params_;
-  std::vector<std::string> names_;
+  testkit::DirSnapshot before_;
 };
 
 TEST_F(GraFullDisk, OkKeepsTheOldParameterFileAndTheDialog) {

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <vector>
 
 #include "options_run.h"
 #include "testkit/files.h"
@@ -26,8 +25,7 @@ class OptionsFullDisk : public OptionsTest {
   OptionsFullDisk() {
     ws_.move_product(disk_.root(), {"ntparams.dat"});
     testkit::write_file(ini_batch_path(), kOldIniBatch);
-    params_ = testkit::read_file(ws_.bin_file("ntparams.dat"));
-    names_ = testkit::dir_names(ws_.bin());
+    before_.take(ws_.bin());
   }
 
   // Starts options, checks French and presses OK.
@@ -54,8 +52,7 @@ class OptionsFullDisk : public OptionsTest {
   }
 
   testkit::FullDisk disk_{QARN_FULL_DISK_ROOT};
-  std::string params_;
-  std::vector<std::string> names_;
+  testkit::DirSnapshot before_;
 };
 
 TEST_F(OptionsFullDisk, OkKeepsTheOldParameterFileAndQarn2dini) {
@@ -63,9 +60,9 @@ TEST_F(OptionsFullDisk, OkKeepsTheOldParameterFileAndQarn2dini) {
   auto p = ok_with_french();
   expect_box_then_exit(*p, "Data file problem", "Error writing to the file ntparam.dat",
                        ui::Icon::information);
-  EXPECT_EQ(testkit::read_file(ws_.bin_file("ntparams.dat")), params_);
-  EXPECT_EQ(testkit::read_file(ini_batch_path()), kOldIniBatch) << "qarn2dini.bat was written";
-  EXPECT_EQ(testkit::dir_names(ws_.bin()), names_) << "a file was added or left behind";
+  EXPECT_TRUE(before_.kept("ntparams.dat"));
+  EXPECT_TRUE(before_.kept("qarn2dini.bat")) << "qarn2dini.bat was written";
+  EXPECT_TRUE(before_.same_names());
 }
 
 TEST_F(OptionsFullDisk, AQarn2diniThatCannotBeWrittenIsReportedAndTheOldOneKept) {
@@ -79,8 +76,8 @@ TEST_F(OptionsFullDisk, AQarn2diniThatCannotBeWrittenIsReportedAndTheOldOneKept)
                        "Error creating/updating the file qarn2dini.bat, check file access.",
                        ui::Icon::error);
   EXPECT_EQ(ws_.read_params()[5], "french") << "OK stored the parameters";
-  EXPECT_EQ(testkit::read_file(ini_batch_path()), kOldIniBatch);
-  EXPECT_EQ(testkit::dir_names(ws_.bin()), names_) << "a file was added or left behind";
+  EXPECT_TRUE(before_.kept("qarn2dini.bat"));
+  EXPECT_TRUE(before_.same_names());
 }
 
 }  // namespace

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <vector>
 
 #include "testkit/files.h"
 #include "testkit/full_disk.h"
@@ -29,8 +28,7 @@ class VaultFullDisk : public VaultFrontTest {
     set_location("server:/usr/proj");
     ws_.move_product(disk_.root(), {"ntparams.dat", "archdrv.bat"});
     testkit::write_file(ws_.bin_file("archstrt.bat"), kOldArchstrt);
-    params_ = testkit::read_file(ws_.bin_file("ntparams.dat"));
-    names_ = testkit::dir_names(ws_.bin());
+    before_.take(ws_.bin());
   }
 
   // Starts vaultfront, answers the project-list question, types the project
@@ -48,12 +46,11 @@ class VaultFullDisk : public VaultFrontTest {
 
   void expect_driver_not_started() {
     EXPECT_FALSE(testkit::driver_logged(mount_log())) << "the driver ran";
-    EXPECT_EQ(testkit::dir_names(ws_.bin()), names_) << "a file was added or left behind";
+    EXPECT_TRUE(before_.same_names());
   }
 
   testkit::FullDisk disk_{QARN_FULL_DISK_ROOT};
-  std::string params_;
-  std::vector<std::string> names_;
+  testkit::DirSnapshot before_;
 };
 
 TEST_F(VaultFullDisk, OkKeepsTheOldParameterFileAndTheDialogOpen) {
@@ -70,8 +67,8 @@ TEST_F(VaultFullDisk, OkKeepsTheOldParameterFileAndTheDialogOpen) {
   EXPECT_EQ(ui::item_text(dlg, 100), "UNSAVED") << "the dialog stays open with the input";
   ASSERT_TRUE(ui::click_item(dlg, IDCANCEL));
   ASSERT_TRUE(ends_with_zero(*p));
-  EXPECT_EQ(testkit::read_file(ws_.bin_file("ntparams.dat")), params_);
-  EXPECT_EQ(testkit::read_file(ws_.bin_file("archstrt.bat")), kOldArchstrt);
+  EXPECT_TRUE(before_.kept("ntparams.dat"));
+  EXPECT_TRUE(before_.kept("archstrt.bat"));
   expect_driver_not_started();
 }
 
@@ -90,7 +87,7 @@ TEST_F(VaultFullDisk, AnArchstrtBatThatCannotBeWrittenStartsNothingAndKeepsTheOl
   ASSERT_TRUE(ui::answer(*box, IDOK));
   ASSERT_TRUE(ends_with_zero(*p, 5000));
   EXPECT_EQ(ws_.read_params()[6], "P1") << "OK stored the project";
-  EXPECT_EQ(testkit::read_file(ws_.bin_file("archstrt.bat")), kOldArchstrt);
+  EXPECT_TRUE(before_.kept("archstrt.bat"));
   expect_driver_not_started();
 }
 
