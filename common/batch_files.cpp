@@ -5,6 +5,7 @@
 #include <string>
 
 #include "common/console_text.h"
+#include "common/file_replace.h"
 #include "common/front_end_state.h"
 #include "common/messages.h"
 #include "common/process_start.h"
@@ -31,7 +32,11 @@ void show_call_too_long(const char* driver_name) {
   show_text(boxes, text, MSG_BATCH_CAPTION, BOX_FAILURE);
 }
 
-DWORD write_whole_file(const char* path, std::string_view text, DWORD attributes) {
+namespace {
+
+// The whole text into a new file; a write or close that fails counts as a file
+// not written.
+DWORD write_new_file(const char* path, std::string_view text, DWORD attributes) {
   HANDLE file = CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, attributes, nullptr);
   if (file == INVALID_HANDLE_VALUE) return GetLastError();
   DWORD written = 0;
@@ -42,7 +47,20 @@ DWORD write_whole_file(const char* path, std::string_view text, DWORD attributes
     code = ERROR_WRITE_FAULT;
   }
   if (!CloseHandle(file) && code == ERROR_SUCCESS) code = GetLastError();
-  if (code != ERROR_SUCCESS) DeleteFileA(path);
+  return code;
+}
+
+}  // namespace
+
+DWORD write_whole_file(const char* path, std::string_view text, DWORD attributes) {
+  // Written beside the old file and renamed over it: a failure keeps the old one.
+  std::string replacement = replacement_name(path);
+  DWORD code = write_new_file(replacement.c_str(), text, attributes);
+  if (code != ERROR_SUCCESS) {
+    DeleteFileA(replacement.c_str());
+  } else if (!put_replacement(replacement.c_str(), path)) {
+    code = GetLastError();
+  }
   return code;
 }
 

@@ -14,9 +14,10 @@ bool driver_present(const char* driver_name);
 // The box for a driver call that does not fit the command buffer (caption 514).
 void show_call_too_long(const char* driver_name);
 
-// Writes the whole text into a new or truncated file. ERROR_SUCCESS, or the
-// system's code of what failed: a write or close that fails counts as a file
-// not written, and no part of one is left.
+// Replaces the file by one that holds the whole text, in one step (see
+// common/file_replace.h). ERROR_SUCCESS, or the system's code of what failed: a
+// write or close that fails counts as a file not written; the old file then
+// stays as it was, or absent, and no replacement is left.
 DWORD write_whole_file(const char* path, std::string_view text,
                        DWORD attributes = FILE_ATTRIBUTE_NORMAL);
 

@@ -33,10 +33,11 @@ int read_param_lines(std::FILE* file, ParamTable& params) {
   return filled;
 }
 
-void write_param_lines(std::FILE* file, const ParamTable& params) {
+bool write_param_lines(std::FILE* file, const ParamTable& params) {
   for (const ParamSlot& slot : params) {
     std::string_view text = slot_text(slot);
-    std::fwrite(text.data(), 1, text.size(), file);
-    std::fputc('\n', file);
+    if (std::fwrite(text.data(), 1, text.size(), file) != text.size()) return false;
+    if (std::fputc('\n', file) == EOF) return false;
   }
+  return true;
 }

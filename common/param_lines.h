@@ -11,5 +11,5 @@
 // the last line keep what they held. Gives the number of slots filled.
 int read_param_lines(std::FILE* file, ParamTable& params);
 
-// Writes every slot's text followed by a line end.
-void write_param_lines(std::FILE* file, const ParamTable& params);
+// Writes every slot's text followed by a line end. False when a write failed.
+bool write_param_lines(std::FILE* file, const ParamTable& params);

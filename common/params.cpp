@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/file_replace.h"
 #include "common/front_end_state.h"
 #include "common/messages.h"
 #include "common/microstation_key.h"
@@ -80,6 +81,28 @@ void apply_proj_override() {
   }
 }
 
+// The fourteen lines in text mode into a new file; every write and the close
+// must succeed.
+bool write_params_file(const char* path) {
+  std::FILE* file = std::fopen(path, "w");
+  if (!file) return false;
+  bool written = write_param_lines(file, front_end.params) && std::fflush(file) == 0;
+  bool closed = std::fclose(file) == 0;
+  return written && closed;
+}
+
+// ntparams.dat replaced in one step: a disk that fills up or a write that fails
+// leaves the workstation's old parameters as they were.
+bool replace_params_file() {
+  std::string name = params_file_name();
+  std::string replacement = replacement_name(name.c_str());
+  if (!write_params_file(replacement.c_str())) {
+    DeleteFileA(replacement.c_str());
+    return false;
+  }
+  return put_replacement(replacement.c_str(), name.c_str());
+}
+
 }  // namespace
 
 int load_params() {
@@ -100,12 +123,7 @@ int load_params() {
 }
 
 int save_params() {
-  std::FILE* file = front_end.bin_dir[0] ? std::fopen(params_file_name(), "w") : nullptr;
-  if (!file) {
-    show_message(boxes, MSG_PARAMS_WRITE_ERROR, MSG_DATA_FILE_CAPTION, BOX_SETUP);
-    return 0;
-  }
-  write_param_lines(file, front_end.params);
-  std::fclose(file);
-  return 1;
+  if (front_end.bin_dir[0] && replace_params_file()) return 1;
+  show_message(boxes, MSG_PARAMS_WRITE_ERROR, MSG_DATA_FILE_CAPTION, BOX_SETUP);
+  return 0;
 }

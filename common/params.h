@@ -9,6 +9,7 @@ inline constexpr char PRODUCT_ROOT_VALUE[] = "PathName";
 // location. 1 on success; 0 after a failure, for which it has shown a box.
 int load_params();
 
-// Writes the fourteen slots to ntparams.dat. 1 on success; 0 after a failure,
-// for which it has shown a box. Needs a successful load_params first.
+// Replaces ntparams.dat in one step by the fourteen slots. 1 on success; 0
+// after a failure, for which it has shown a box, with the file as it was.
+// Needs a successful load_params first.
 int save_params();

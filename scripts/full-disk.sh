@@ -1,22 +1,25 @@
-#!/usr/bin/env bash
-# A small full-disk file system for the Win32 keyed-file tests, set up and
-# taken down by ctest around them:
-#   scripts/full-disk.sh mount DIR    a tmpfs of 64 KiB at DIR (root only;
-#                                     without root nothing is mounted and the
-#                                     tests that need it skip themselves)
-#   scripts/full-disk.sh umount DIR
-set -uo pipefail
+#!/bin/sh
+# The small disk of the tests that need a full one (cmake/QarnTesting.cmake,
+# FULL_DISK): scripts/full-disk.sh mount|unmount DIR. ctest runs mount before
+# the test program's tests and unmount after them. A mount left by a run that
+# was interrupted is replaced; the tests fill the disk themselves.
+set -u
 action=$1 dir=$2
-case "$action" in
+case $action in
   mount)
-    mkdir -p "$dir"
-    mountpoint -q "$dir" && umount "$dir"
-    [ "$(id -u)" = 0 ] || { echo "full-disk: not root, $dir stays an ordinary directory"; exit 0; }
-    mount -t tmpfs -o size=64k none "$dir" || echo "full-disk: no tmpfs could be mounted at $dir"
+    mkdir -p "$dir" || exit 1
+    if mountpoint -q "$dir"; then umount "$dir" || exit 1; fi
+    if ! mount -t tmpfs -o size=64k,mode=0777 qarn-full-disk "$dir"; then
+      echo "full-disk: cannot mount a 64 KiB tmpfs at $dir (this needs root):" \
+           "the tests that need a full disk cannot run" >&2
+      exit 1
+    fi
     ;;
-  umount)
-    if mountpoint -q "$dir"; then umount "$dir"; fi
+  unmount)
+    if mountpoint -q "$dir"; then umount "$dir" || exit 1; fi
     ;;
-  *) echo "usage: $0 mount|umount DIR" >&2; exit 2 ;;
+  *)
+    echo "usage: $0 mount|unmount DIR" >&2
+    exit 2
+    ;;
 esac
-exit 0

@@ -8,11 +8,11 @@ packages=(
   g++-mingw-w64-x86-64 mingw-w64-tools  # win build, windres
   wine wine64 fonts-wine xvfb            # the Wine test bench: wrappers on PATH, its own fonts
   util-linux findutils                   # flock for the bench's slots, find for their prefixes
+  mount                                  # mount and umount (mountpoint: util-linux) of the full-disk tests
   googletest libbenchmark-dev libsqlite3-dev libperl-dev
   ghostscript                            # reading the print tests' PostScript back
   fonts-liberation                       # the print tests' screen fonts (wine only recommends them)
   netbase                                # /etc/protocols and /etc/services for the socket stand-in
-  mount                                  # the full tmpfs of the keyed-file tests under Wine (full-disk.sh)
 )
 
 missing=()

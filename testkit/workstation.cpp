@@ -55,6 +55,14 @@ void Workstation::set_product_root_in_32bit_view(const std::string& value) {
   RegCloseKey(key);
 }
 
+void Workstation::move_product(const std::string& dir, const std::vector<std::string>& files) {
+  std::string old_bin = bin();
+  root_ = dir + "\\product\\";
+  make_dirs(bin());
+  for (const auto& name : files) copy_file(old_bin + "\\" + name, bin_file(name));
+  set_product_root(root_);
+}
+
 void Workstation::write_params(const std::vector<std::string>& lines) {
   std::string text;
   for (const auto& l : lines) text += l + "\r\n";

@@ -36,6 +36,10 @@ class Workstation {
   // writes it on 64-bit Windows.
   void set_product_root_in_32bit_view(const std::string& value);
 
+  // Moves the product to <dir>\product\ (PathName and bin() name it from now
+  // on): these files of the bin directory are copied there, no others.
+  void move_product(const std::string& dir, const std::vector<std::string>& files);
+
   // ntparams.dat: the 14 lines, each ended by CR LF.
   void write_params(const std::vector<std::string>& lines);
   std::vector<std::string> read_params() const;

@@ -3,12 +3,10 @@
 #include <windows.h>
 
 #include <cstdio>
-#include <optional>
 #include <string>
 
 #include "common/batch_files.h"
 #include "common/batch_value.h"
-#include "common/console_text.h"
 #include "common/front_end_state.h"
 #include "common/params.h"
 #include "vaultfront/archive_command.h"
@@ -72,30 +70,14 @@ bool values_allowed() {
   return true;
 }
 
-// archstrt.bat in text mode: the command and one line end. A failed write or
-// close counts as a file that could not be created (the next launch rewrites
-// what is left of it). Gives 0, or the error code to show.
+// archstrt.bat as text mode writes it: the command and one line end, replacing
+// the old file in one step (a failed write leaves the old one). Gives 0, or the
+// error code to show.
 DWORD write_archstrt_bat(const char* command) {
-  // The command interpreter reads the file in the console's code page.
-  std::optional<std::string> console = console_text(command);
-  if (!console) return ERROR_NO_UNICODE_TRANSLATION;
   std::snprintf(vaultfront.batch_path.data(), vaultfront.batch_path.size(), "%s\\archstrt.bat",
                 front_end.bin_dir.data());
-  SetLastError(0);
-  vaultfront.archstrt_stream = std::fopen(vaultfront.batch_path.data(), "w");
-  if (!vaultfront.archstrt_stream) {
-    DWORD error = GetLastError();
-    return error ? error : ERROR_CANNOT_MAKE;
-  }
-  bool written = std::fputs(console->c_str(), vaultfront.archstrt_stream) >= 0 &&
-                 std::fputc('\n', vaultfront.archstrt_stream) != EOF &&
-                 std::fflush(vaultfront.archstrt_stream) == 0;
-  DWORD error = written ? 0 : GetLastError();
-  bool closed = std::fclose(vaultfront.archstrt_stream) == 0;
-  vaultfront.archstrt_stream = nullptr;
-  if (written && closed) return 0;
-  if (!error) error = GetLastError();
-  return error ? error : ERROR_WRITE_FAULT;
+  // write_batch_file puts it in the console's code page.
+  return write_batch_file(vaultfront.batch_path.data(), std::string(command) + "\r\n");
 }
 
 }  // namespace

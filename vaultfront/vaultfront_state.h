@@ -3,7 +3,6 @@
 #include <windows.h>
 
 #include <array>
-#include <cstdio>
 
 #include "common/messages.h"
 #include "common/param_table.h"
@@ -17,7 +16,6 @@ struct VaultFrontState {
   std::array<char, PARAM_SIZE> proj_path{};      // its path, ending with a separator
   CommandLine command_line{};                    // the driver call, then the "cmd /c" line
   std::array<char, COMMAND_LINE_SIZE> batch_path{};  // archstrt.bat
-  std::FILE* archstrt_stream = nullptr;              // while archstrt.bat is written
   PROCESS_INFORMATION process_info{};
 };
 

@@ -17,7 +17,7 @@ namespace {
 
 using namespace keyfile;
 
-const std::string kDisk = QARN_FULL_DISK_DIR;
+const std::string kDisk = QARN_FULL_DISK_ROOT;
 
 class FullDiskTest : public KeyfileTest {
  protected:

@@ -20,22 +20,9 @@ namespace ui = testkit::ui;
 using vaultfront_test::Env;
 using vaultfront_test::ends_with_zero;
 using vaultfront_test::expect_box_then_exit;
+using vaultfront_test::system_text;
+using vaultfront_test::trimmed;
 using vaultfront_test::VaultFrontTest;
-
-// The system's text for an error code, without its line end.
-std::string trimmed(std::string text) {
-  while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ')) {
-    text.pop_back();
-  }
-  return text;
-}
-
-std::string system_text(DWORD code) {
-  char text[512] = {};
-  FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code,
-                 MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT), text, sizeof text, nullptr);
-  return trimmed(text);
-}
 
 class VaultLaunch : public VaultFrontTest {
  protected:
@@ -198,7 +185,8 @@ TEST_F(VaultLaunch, EmptyPathsAndLanguageArriveAsDashesInTheirPlaces) {
   EXPECT_EQ(stored[5], "");
 }
 
-// archstrt.bat that cannot be made, or whose content cannot be written.
+// archstrt.bat that cannot be made (one whose content cannot be written: the
+// full-disk tests).
 TEST_F(VaultLaunch, AnArchstrtBatThatCannotBeCreatedStartsNothing) {
   testkit::make_dirs(ws_.bin_file("archstrt.bat"));  // a directory in its place
   auto p = ok_with(with_location("server:/usr/proj"), "P1", true);
@@ -209,33 +197,6 @@ TEST_F(VaultLaunch, AnArchstrtBatThatCannotBeCreatedStartsNothing) {
   ASSERT_TRUE(ui::answer(*box, IDOK));
   ASSERT_TRUE(ends_with_zero(*p, 5000));
   EXPECT_FALSE(testkit::file_exists(ws_.bin_file("archdrv.args"))) << "the driver ran";
-}
-
-TEST_F(VaultLaunch, AnArchstrtBatThatCannotBeWrittenStartsNothing) {
-  // A product whose bin directory holds archstrt.bat as a link to the full
-  // device: the file opens, and what is written into it never arrives.
-  std::string root = testkit::to_windows(QARN_FULL_DEVICE_ROOT);
-  std::string bin = root + "binnt";
-  ws_.set_product_root(root);
-  std::string params;
-  for (const auto& line : with_location("server:/usr/proj")) params += line + "\r\n";
-  testkit::write_file(bin + "\\ntparams.dat", params);
-  testkit::copy_file(testkit::source_path("standins/product/driver.bat"), bin + "\\archdrv.bat");
-  DeleteFileA((bin + "\\archdrv.args").c_str());
-
-  auto p = start();
-  HWND dlg = wait_dialog(*p);
-  ASSERT_NE(dlg, nullptr);
-  answer_list_question(*p, IDYES);
-  ASSERT_TRUE(ui::wait_takes_input(dlg));
-  ASSERT_TRUE(ui::click_item(dlg, IDOK));
-  auto box = ui::wait_message_box(p->pid(), "CreateProcess problem");
-  ASSERT_TRUE(box);
-  EXPECT_EQ(trimmed(box->text), system_text(ERROR_DISK_FULL)) << "the system's own text";
-  EXPECT_STREQ(ui::icon_name(box->icon), "error");
-  ASSERT_TRUE(ui::answer(*box, IDOK));
-  ASSERT_TRUE(ends_with_zero(*p, 5000));
-  EXPECT_FALSE(testkit::file_exists(bin + "\\archdrv.args")) << "the driver ran";
 }
 
 // A location on another node, written in line 5 or given by PROJ_ADDR and

@@ -98,6 +98,20 @@ std::vector<std::string> VaultFrontTest::mount_log() const {
   return testkit::read_lines(ws_.dir() + "\\mount.log");
 }
 
+std::string trimmed(std::string text) {
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ')) {
+    text.pop_back();
+  }
+  return text;
+}
+
+std::string system_text(DWORD code) {
+  char text[512] = {};
+  FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code,
+                 MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT), text, sizeof text, nullptr);
+  return trimmed(text);
+}
+
 ::testing::AssertionResult ends_with_zero(testkit::Process& p, DWORD timeout_ms) {
   if (!p.wait(timeout_ms)) return ::testing::AssertionFailure() << "vaultfront did not end";
   if (p.exit_code() != 0) return ::testing::AssertionFailure() << "exit code " << p.exit_code();

@@ -54,6 +54,11 @@ class VaultFrontTest : public ::testing::Test {
   std::unique_ptr<testkit::ScopedMountNode> node_;
 };
 
+// The text without its closing line ends and blanks; the system's text for an
+// error code, so.
+std::string trimmed(std::string text);
+std::string system_text(DWORD code);
+
 // Waits for the process to end (true) with exit code 0.
 ::testing::AssertionResult ends_with_zero(testkit::Process& p, DWORD timeout_ms = 15000);
 
