@@ -90,9 +90,16 @@ TEST_F(Dialog, EnterPressesOkAndTheDriverStartsAfterTheMountsAreReleased) {
   EXPECT_EQ(log[0], "unmount_all released=0");
   EXPECT_EQ(log[1], "driver piddrv.bat");
 
-  Sleep(2000);
-  EXPECT_TRUE(p->running()) << "dbfront stays ten seconds after starting the driver";
+  // It stays ten seconds after starting the driver: its end, as the system
+  // dates it, comes well after the driver's run was seen.
+  FILETIME seen{}, created{}, exited{}, kernel{}, user{};
+  GetSystemTimeAsFileTime(&seen);
   ASSERT_TRUE(ends_with_zero(*p, 15000));
+  ASSERT_TRUE(GetProcessTimes(p->handle(), &created, &exited, &kernel, &user));
+  auto ms = [](const FILETIME& t) {
+    return ((static_cast<unsigned long long>(t.dwHighDateTime) << 32) | t.dwLowDateTime) / 10000;
+  };
+  EXPECT_GE(ms(exited), ms(seen) + 5000) << "dbfront stays ten seconds after starting the driver";
 }
 
 TEST_F(Dialog, TheCheckedTaskAndAnEmptyProjectArePassed) {

@@ -9,6 +9,7 @@
 #include "formsprobe.rh"
 #include "testkit/files.h"
 #include "testkit/help_viewer.h"
+#include "testkit/input_order.h"
 #include "testkit/paths.h"
 #include "testkit/process.h"
 #include "testkit/screenshot.h"
@@ -76,7 +77,7 @@ TEST_F(FormsProbe, OnlyTheInnermostFormTakesInput) {
   ui::close_from_system_menu(dialog);
   // Esc on a form without a cancel button does nothing.
   ASSERT_TRUE(ui::press_escape(inner));
-  Sleep(300);
+  ASSERT_TRUE(ui::wait_posted_input_handled(inner));
   EXPECT_TRUE(ui::is_visible(inner));
   EXPECT_TRUE(ui::is_visible(dialog));
 
