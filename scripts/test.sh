@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Sets the machine up, builds both configurations and runs every test: the host
+# Sets the machine up, builds the three configurations and runs every test: the host
 # tests natively, the Win32 tests under Wine on the bench's slots (each a
 # private prefix, wineserver and display).
 set -uo pipefail
