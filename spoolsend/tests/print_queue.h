@@ -1,8 +1,7 @@
 // A real Wine print queue for the tests, with no print daemon: a printer on
-// Wine's built-in PostScript driver (wineps.drv with the generic PPD that
-// winspool.drv carries) whose port is a Unix file or a shell command. Wine's
-// spooler hands a job to its port during EndDocPrinter, so a job's output is
-// complete when the program that printed it has ended.
+// Wine's built-in PostScript driver whose port is a Unix file or a shell
+// command, made as printqueue.exe makes one (standins/printqueue/queue_setup.h).
+// A job's output is complete when the program that printed it has ended.
 //
 // Jobs spool through one file per job number in the prefix's spool directory,
 // and every process numbers its jobs from 1: tests that print must not run side
