@@ -9,6 +9,7 @@
 #include "dbfront_run.h"
 #include "testkit/files.h"
 #include "testkit/help_viewer.h"
+#include "testkit/params_box.h"
 #include "testkit/paths.h"
 #include "testkit/registry.h"
 #include "testkit/screenshot.h"
@@ -198,11 +199,7 @@ TEST_F(Dialog, OkWhenTheParameterFileCannotBeWrittenKeepsTheDialog) {
   ASSERT_NE(held, INVALID_HANDLE_VALUE);
   ui::set_item_text(dlg, 100, "UNSAVED");
   ASSERT_TRUE(ui::click_item(dlg, IDOK));
-  auto box = ui::wait_message_box(p->pid(), "Data file problem");
-  ASSERT_TRUE(box);
-  EXPECT_EQ(box->text, "Error writing to the file ntparam.dat");
-  EXPECT_STREQ(ui::icon_name(box->icon), "information");
-  ASSERT_TRUE(ui::answer(*box, IDOK));
+  ASSERT_TRUE(testkit::answer_params_write_box(p->pid()));
   CloseHandle(held);
 
   EXPECT_TRUE(ui::is_visible(dlg)) << "the dialog stays open";

@@ -10,6 +10,7 @@
 #include "dbfront_run.h"
 #include "testkit/files.h"
 #include "testkit/full_disk.h"
+#include "testkit/params_box.h"
 #include "testkit/uidriver.h"
 
 namespace {
@@ -46,11 +47,7 @@ TEST_F(DbFullDisk, OkKeepsTheOldParameterFileAndTheDialog) {
   ASSERT_NE(dlg, nullptr);
   ui::set_item_text(dlg, 100, "UNSAVED");
   ASSERT_TRUE(ui::click_item(dlg, IDOK));
-  auto box = ui::wait_message_box(p->pid(), "Data file problem");
-  ASSERT_TRUE(box);
-  EXPECT_EQ(box->text, "Error writing to the file ntparam.dat");
-  EXPECT_STREQ(ui::icon_name(box->icon), "information");
-  ASSERT_TRUE(ui::answer(*box, IDOK));
+  ASSERT_TRUE(testkit::answer_params_write_box(p->pid()));
   ASSERT_TRUE(wait_loaded(dlg));
   EXPECT_TRUE(ui::is_visible(dlg)) << "the dialog stays open";
   EXPECT_EQ(ui::item_text(dlg, 100), "UNSAVED");

@@ -12,6 +12,7 @@
 #include "open_dialog.h"
 #include "testkit/files.h"
 #include "testkit/help_viewer.h"
+#include "testkit/params_box.h"
 #include "testkit/uidriver.h"
 
 namespace {
@@ -137,10 +138,7 @@ TEST_F(GraFrontDialog, AnUnwritableParameterFileGives517AndTheDialogStays) {
                             OPEN_EXISTING, 0, nullptr);
   ASSERT_NE(held, INVALID_HANDLE_VALUE);
   ASSERT_TRUE(ui::click_item(dlg, IDOK));
-  auto box = ui::wait_message_box(p->pid(), "Data file problem");
-  ASSERT_TRUE(box.has_value());
-  EXPECT_EQ(box->text, "Error writing to the file ntparam.dat");
-  ASSERT_TRUE(ui::answer(*box, IDOK));
+  ASSERT_TRUE(testkit::answer_params_write_box(p->pid()));
   CloseHandle(held);
   ASSERT_TRUE(wait_loaded(dlg));
   EXPECT_TRUE(ui::is_visible(dlg)) << "the dialog stays";

@@ -10,6 +10,7 @@
 #include "grafront_run.h"
 #include "testkit/files.h"
 #include "testkit/full_disk.h"
+#include "testkit/params_box.h"
 #include "testkit/uidriver.h"
 
 namespace {
@@ -45,11 +46,7 @@ TEST_F(GraFullDisk, OkKeepsTheOldParameterFileAndTheDialog) {
   HWND dlg = start_dialog(p);
   ASSERT_NE(dlg, nullptr);
   ASSERT_TRUE(ui::click_item(dlg, IDOK));
-  auto box = ui::wait_message_box(p->pid(), "Data file problem");
-  ASSERT_TRUE(box.has_value());
-  EXPECT_EQ(box->text, "Error writing to the file ntparam.dat");
-  EXPECT_EQ(box->icon, ui::Icon::information);
-  ASSERT_TRUE(ui::answer(*box, IDOK));
+  ASSERT_TRUE(testkit::answer_params_write_box(p->pid()));
   ASSERT_TRUE(wait_loaded(dlg));
   EXPECT_TRUE(ui::is_visible(dlg)) << "the dialog stays";
   ASSERT_TRUE(ui::click_item(dlg, IDCANCEL));

@@ -10,6 +10,7 @@
 #include "options_run.h"
 #include "testkit/files.h"
 #include "testkit/help_viewer.h"
+#include "testkit/params_box.h"
 #include "testkit/uidriver.h"
 
 namespace {
@@ -395,10 +396,7 @@ TEST_F(OptionsOk, AnUnwritableParameterFileGives517AndNoQarn2dini) {
                             OPEN_EXISTING, 0, nullptr);
   ASSERT_NE(held, INVALID_HANDLE_VALUE);
   ASSERT_TRUE(ui::click_item(dlg, IDOK));
-  auto box = ui::wait_message_box(p->pid(), "Data file problem");
-  ASSERT_TRUE(box.has_value());
-  EXPECT_EQ(box->text, "Error writing to the file ntparam.dat");
-  ASSERT_TRUE(ui::answer(*box, IDOK));
+  ASSERT_TRUE(testkit::answer_params_write_box(p->pid()));
   ASSERT_TRUE(ends_with_zero(*p)) << "the dialog closes";
   CloseHandle(held);
   EXPECT_FALSE(testkit::file_exists(ini_batch_path()));

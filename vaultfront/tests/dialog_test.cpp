@@ -11,6 +11,7 @@
 #include "keyfile/tests/support/fixture_writer.h"
 #include "testkit/files.h"
 #include "testkit/help_viewer.h"
+#include "testkit/params_box.h"
 #include "testkit/paths.h"
 #include "testkit/screenshot.h"
 #include "testkit/uidriver.h"
@@ -185,11 +186,7 @@ TEST_F(VaultDialog, AParameterFileThatCannotBeWrittenKeepsTheDialogOpen) {
   ASSERT_NE(held, INVALID_HANDLE_VALUE);
   ui::set_item_text(dlg, 100, "UNSAVED");
   ASSERT_TRUE(ui::click_item(dlg, IDOK));
-  auto box = ui::wait_message_box(p->pid(), "Data file problem");
-  ASSERT_TRUE(box);
-  EXPECT_EQ(box->text, "Error writing to the file ntparam.dat");
-  EXPECT_STREQ(ui::icon_name(box->icon), "information");
-  ASSERT_TRUE(ui::answer(*box, IDOK));
+  ASSERT_TRUE(testkit::answer_params_write_box(p->pid()));
   CloseHandle(held);
 
   ASSERT_TRUE(ui::wait_takes_input(dlg));

@@ -9,6 +9,7 @@
 
 #include "testkit/files.h"
 #include "testkit/full_disk.h"
+#include "testkit/params_box.h"
 #include "testkit/uidriver.h"
 #include "vaultfront_run.h"
 
@@ -58,11 +59,7 @@ TEST_F(VaultFullDisk, OkKeepsTheOldParameterFileAndTheDialogOpen) {
   std::unique_ptr<testkit::Process> p;
   HWND dlg = ok_with(p, "UNSAVED");
   ASSERT_NE(dlg, nullptr);
-  auto box = ui::wait_message_box(p->pid(), "Data file problem");
-  ASSERT_TRUE(box);
-  EXPECT_EQ(box->text, "Error writing to the file ntparam.dat");
-  EXPECT_STREQ(ui::icon_name(box->icon), "information");
-  ASSERT_TRUE(ui::answer(*box, IDOK));
+  ASSERT_TRUE(testkit::answer_params_write_box(p->pid()));
   ASSERT_TRUE(ui::wait_takes_input(dlg));
   EXPECT_EQ(ui::item_text(dlg, 100), "UNSAVED") << "the dialog stays open with the input";
   ASSERT_TRUE(ui::click_item(dlg, IDCANCEL));
